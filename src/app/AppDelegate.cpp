@@ -1,0 +1,121 @@
+#include "app/AppDelegate.h"
+
+#include "localization/Localizable.h"
+#include "platform/Controls.h"
+#include "selection/DragDropView.h"
+
+namespace {
+
+struct OutcomeScreen
+{
+    const char *titleKey;
+    const char *subtitleKey;
+    bool showsContact;
+    bool showsBack;
+    std::optional<int> backTag; // the page the back button returns to
+};
+
+OutcomeScreen outcomeScreen(OutcomeKind kind)
+{
+    switch (kind) {
+    case OutcomeKind::invalidApplication:
+        return {"error_invalid_app", "error_invalid_app_explanation", false, true, 0};
+    case OutcomeKind::requestSent:
+        return {"success_sent_message", "success_sent_message_explanation", false, false, std::nullopt};
+    case OutcomeKind::invalidRequest:
+        return {"error_invalid_request", "error_invalid_request_explanation", true, true, 1};
+    case OutcomeKind::alreadyRequested:
+        return {"already_requested", "already_requested_explanation", false, false, std::nullopt};
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings,
+                         QObject *parent)
+    : QObject(parent)
+    , requestBoundary(QStringLiteral("-----KVRequestBoundary-----"))
+    , m_environment(environment)
+    , m_strings(strings)
+    , m_userDefaults(environment.settingsFile)
+{
+    m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::connectOutlets(const Outlets &outlets)
+{
+    m_outlets = outlets;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_outlets.dragDropView->setDelegate(this);
+    if (m_userDefaults.boolForKey(QString::fromLatin1(migratedKey)))
+        showOutcome(OutcomeKind::alreadyRequested, QString());
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // Nothing to save, and a request in flight is simply abandoned.
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
+{
+    return true;
+}
+
+void AppDelegate::chooseLocation(QObject *)
+{
+}
+
+void AppDelegate::sendRequest(QObject *)
+{
+}
+
+void AppDelegate::comeBack(QObject *sender)
+{
+    Controls::selectPageAtIndex(*m_outlets.mainTabs, Controls::tag(*sender));
+}
+
+void AppDelegate::contactUs(QObject *)
+{
+}
+
+void AppDelegate::didDropFiles(const QList<QUrl> &files)
+{
+    if (!files.isEmpty())
+        applicationChosen(files.first());
+}
+
+void AppDelegate::applicationChosen(const QUrl &url)
+{
+    m_appLocation = url;
+}
+
+void AppDelegate::postMigrationRequest(const QString &)
+{
+}
+
+void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail)
+{
+    const OutcomeScreen screen = outcomeScreen(kind);
+    m_outlets.messageTitle->setText(localized(screen.titleKey));
+    m_outlets.messageSubtitle->setText(localized(screen.subtitleKey));
+    m_outlets.messageContactButton->setHidden(!screen.showsContact);
+    m_outlets.messageBackButton->setHidden(!screen.showsBack);
+    if (screen.backTag)
+        Controls::setTag(*m_outlets.messageBackButton, *screen.backTag);
+    m_outlets.messageErrorField->setText(detail);
+    Controls::selectLastPage(*m_outlets.mainTabs);
+    Controls::stopAnimation(*m_outlets.requestIndicator);
+    m_outlets.requestSendButton->setEnabled(true);
+    m_outlets.requestEmailField->setEnabled(true);
+}
+
+QString AppDelegate::localized(const char *key) const
+{
+    return Localizable{QString::fromLatin1(key)}.localized(m_strings);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/AppEnvironment.h"
+#include "app/OutcomeKind.h"
+#include "platform/UserDefaults.h"
+#include "selection/DragDropViewDelegate.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <optional>
+
+class DragDropView;
+class StringTable;
+
+// The one controller of the application: it decides what the window shows,
+// receives the user's actions and runs a migration request from the choice
+// of the application to the outcome screen.
+class AppDelegate : public QObject, public DragDropViewDelegate
+{
+    Q_OBJECT
+    Q_INTERFACES(DragDropViewDelegate)
+public:
+    // Weak references to the window and its controls; the interface file
+    // owns them and connects them before launch.
+    struct Outlets
+    {
+        QPointer<QMainWindow> window;
+        QPointer<DragDropView> dragDropView;
+        QPointer<QStackedWidget> mainTabs;
+        QPointer<QPushButton> requestSendButton;
+        QPointer<QLineEdit> requestEmailField;
+        QPointer<QProgressBar> requestIndicator;
+        QPointer<QLabel> messageTitle;
+        QPointer<QLabel> messageSubtitle;
+        QPointer<QLabel> messageErrorField;
+        QPointer<QPushButton> messageContactButton;
+        QPointer<QPushButton> messageBackButton;
+    };
+
+    static constexpr char migratedKey[] = "Migrated";
+
+    AppDelegate(const AppEnvironment &environment, const StringTable &strings,
+                QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    void connectOutlets(const Outlets &outlets);
+    const Outlets &outlets() const { return m_outlets; }
+
+    // Application life cycle.
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    bool applicationShouldTerminateAfterLastWindowClosed() const;
+
+    // Actions of the window's controls.
+    void chooseLocation(QObject *sender);
+    void sendRequest(QObject *sender);
+    void comeBack(QObject *sender);
+    void contactUs(QObject *sender);
+
+    // The drop area's report, and the choice it shares with the open panel.
+    void didDropFiles(const QList<QUrl> &files) override;
+    void applicationChosen(const QUrl &url);
+
+    void postMigrationRequest(const QString &email);
+    void showOutcome(OutcomeKind kind, const QString &detail);
+
+    const std::optional<QUrl> &appLocation() const { return m_appLocation; }
+    const QString requestBoundary;
+
+private:
+    QString localized(const char *key) const;
+
+    Outlets m_outlets;
+    std::optional<QUrl> m_appLocation;
+    const AppEnvironment m_environment;
+    const StringTable &m_strings;
+    UserDefaults m_userDefaults;
+};

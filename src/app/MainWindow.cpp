@@ -1,0 +1,110 @@
+#include "app/MainWindow.h"
+
+#include "localization/InterfaceLocalizer.h"
+#include "localization/Localizable.h"
+#include "platform/StringTable.h"
+#include "ui_MainWindow.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMessageBox>
+
+MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_strings(strings)
+{
+    // The keys of the interface file are applied as its controls are made.
+    InterfaceLocalizer localizer(strings);
+    QCoreApplication::instance()->installEventFilter(&localizer);
+    m_ui->setupUi(this);
+    QCoreApplication::instance()->removeEventFilter(&localizer);
+
+    setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
+    m_ui->dropIcon->setPixmap(
+        QIcon(QStringLiteral(":/icons/quorvane-migrator.svg")).pixmap(QSize(64, 64)));
+    m_ui->requestIndicator->setVisible(false);
+    QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
+    indicatorPolicy.setRetainSizeWhenHidden(true);
+    m_ui->requestIndicator->setSizePolicy(indicatorPolicy);
+    setUpMenus();
+}
+
+MainWindow::~MainWindow() = default;
+
+AppDelegate::Outlets MainWindow::outlets()
+{
+    return AppDelegate::Outlets{
+        this,
+        m_ui->dragDropView,
+        m_ui->mainTabs,
+        m_ui->requestSendButton,
+        m_ui->requestEmailField,
+        m_ui->requestIndicator,
+        m_ui->messageTitle,
+        m_ui->messageSubtitle,
+        m_ui->messageErrorField,
+        m_ui->messageContactButton,
+        m_ui->messageBackButton,
+    };
+}
+
+void MainWindow::connectActions(AppDelegate &delegate)
+{
+    Ui::MainWindow &ui = *m_ui;
+    connect(ui.chooseButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.chooseButton] { delegate.chooseLocation(button); });
+    connect(ui.requestSendButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.requestSendButton] { delegate.sendRequest(button); });
+    connect(ui.requestEmailField, &QLineEdit::returnPressed, &delegate,
+            [&delegate, field = ui.requestEmailField] {
+                // Return sends, as the default button would; never while busy.
+                if (field->isEnabled())
+                    delegate.sendRequest(field);
+            });
+    connect(ui.messageBackButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.messageBackButton] { delegate.comeBack(button); });
+    connect(ui.messageContactButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.messageContactButton] { delegate.contactUs(button); });
+    connect(ui.actionContact, &QAction::triggered, &delegate,
+            [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
+}
+
+void MainWindow::setUpMenus()
+{
+    Ui::MainWindow &ui = *m_ui;
+    ui.actionQuit->setShortcuts(QKeySequence::Quit);
+    ui.actionQuit->setMenuRole(QAction::QuitRole);
+    ui.actionAbout->setMenuRole(QAction::AboutRole);
+    connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+
+    // The Edit menu works on the e-mail field, the window's only text input.
+    QLineEdit *field = ui.requestEmailField;
+    const std::pair<QAction *, QKeySequence::StandardKey> shortcuts[] = {
+        {ui.actionUndo, QKeySequence::Undo},   {ui.actionRedo, QKeySequence::Redo},
+        {ui.actionCut, QKeySequence::Cut},     {ui.actionCopy, QKeySequence::Copy},
+        {ui.actionPaste, QKeySequence::Paste}, {ui.actionSelectAll, QKeySequence::SelectAll},
+    };
+    for (const auto &[action, key] : shortcuts) {
+        action->setShortcuts(key);
+        // The field handles these keys itself while it has the focus; the
+        // menu shows them and acts on the field when chosen.
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    connect(ui.actionUndo, &QAction::triggered, field, &QLineEdit::undo);
+    connect(ui.actionRedo, &QAction::triggered, field, &QLineEdit::redo);
+    connect(ui.actionCut, &QAction::triggered, field, &QLineEdit::cut);
+    connect(ui.actionCopy, &QAction::triggered, field, &QLineEdit::copy);
+    connect(ui.actionPaste, &QAction::triggered, field, &QLineEdit::paste);
+    connect(ui.actionSelectAll, &QAction::triggered, field, &QLineEdit::selectAll);
+}
+
+void MainWindow::showAbout()
+{
+    const QString title = Localizable{QStringLiteral("about_title")}.localized(m_strings);
+    const QString text = Localizable{QStringLiteral("about_text")}.localized(m_strings)
+                             .arg(QStringLiteral(QUORVANE_VERSION));
+    QMessageBox::about(this, title, text);
+}

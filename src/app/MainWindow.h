@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+class StringTable;
+
+// The one window, loaded from the interface file with every keyed text
+// taken from the string table.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(const StringTable &strings, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    AppDelegate::Outlets outlets();
+
+    // Wires the controls' actions to the controller.
+    void connectActions(AppDelegate &delegate);
+
+    Ui::MainWindow &ui() { return *m_ui; }
+
+private:
+    void setUpMenus();
+    void showAbout();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    const StringTable &m_strings;
+};

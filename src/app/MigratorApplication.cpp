@@ -1,0 +1,22 @@
+#include "app/MigratorApplication.h"
+
+#include <QApplication>
+
+MigratorApplication::MigratorApplication(const AppEnvironment &environment)
+    : m_strings(environment.locale)
+    , m_delegate(environment, m_strings)
+    , m_window(m_strings)
+{
+    m_delegate.connectOutlets(m_window.outlets());
+    m_window.connectActions(m_delegate);
+}
+
+void MigratorApplication::launch()
+{
+    QApplication::setQuitOnLastWindowClosed(
+        m_delegate.applicationShouldTerminateAfterLastWindowClosed());
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_delegate,
+                     &AppDelegate::applicationWillTerminate);
+    m_delegate.applicationDidFinishLaunching();
+    m_window.show();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/AppEnvironment.h"
+#include "app/MainWindow.h"
+#include "platform/StringTable.h"
+
+// Puts the application together in the order it relies on: the string
+// table, the controller, then the window loaded from the interface file with
+// its outlets and actions connected to the controller.
+class MigratorApplication
+{
+public:
+    explicit MigratorApplication(const AppEnvironment &environment);
+
+    // Launches the controller and shows the window.
+    void launch();
+
+    StringTable &strings() { return m_strings; }
+    AppDelegate &delegate() { return m_delegate; }
+    MainWindow &window() { return m_window; }
+
+private:
+    StringTable m_strings;
+    AppDelegate m_delegate;
+    MainWindow m_window;
+};

@@ -1,0 +1,24 @@
+#include "platform/StringTable.h"
+
+namespace {
+constexpr char context[] = "Localizable";
+const QString catalogueFolder = QStringLiteral(":/i18n");
+const QString cataloguePrefix = QStringLiteral("quorvane");
+}
+
+StringTable::StringTable(const QLocale &locale)
+{
+    if (locale.language() != QLocale::C
+        && m_translator.load(locale, cataloguePrefix, QStringLiteral("_"), catalogueFolder)) {
+        m_language = m_translator.language();
+        return;
+    }
+    if (m_translator.load(cataloguePrefix + QStringLiteral("_en"), catalogueFolder))
+        m_language = m_translator.language();
+}
+
+QString StringTable::text(const QString &key) const
+{
+    const QString translated = m_translator.translate(context, key.toUtf8().constData());
+    return translated.isEmpty() ? key : translated;
+}

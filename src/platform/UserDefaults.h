@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// The user's persistent preferences, over one INI file.
+//
+// Registered defaults live in memory only: they answer reads of keys that
+// have no stored value and are never written to the file. Each read or write
+// opens its own QSettings on the file, so setBool() is safe from any thread.
+class UserDefaults
+{
+public:
+    explicit UserDefaults(QString settingsFile);
+
+    // ~/.config/tarnvik/QuorvaneMigrator.conf (or the XDG equivalent).
+    static QString standardSettingsFile();
+
+    void registerDefaults(const QVariantMap &defaults);
+    bool boolForKey(const QString &key) const;
+
+    // Stores and flushes the value; false when the file could not be written.
+    bool setBool(bool value, const QString &key) const;
+
+    const QString &settingsFile() const { return m_settingsFile; }
+
+private:
+    const QString m_settingsFile;
+    QVariantMap m_registered;
+};

@@ -1,0 +1,157 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Localizable</name>
+    <message>
+        <source>window_title</source>
+        <translation>Quorvane Migrator</translation>
+    </message>
+    <message>
+        <source>choose_title</source>
+        <translation>Locate your copy of Quorvane</translation>
+    </message>
+    <message>
+        <source>choose_explanation</source>
+        <translation>To move your App Store purchase to a direct licence, first show us where Quorvane is installed.</translation>
+    </message>
+    <message>
+        <source>drop_hint</source>
+        <translation>Drop Quorvane.app, or the folder that contains it, here</translation>
+    </message>
+    <message>
+        <source>choose_button</source>
+        <translation>Choose Quorvane…</translation>
+    </message>
+    <message>
+        <source>generic_choose</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>generic_ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>request_title</source>
+        <translation>Where should we send your licence?</translation>
+    </message>
+    <message>
+        <source>request_explanation</source>
+        <translation>Enter the e-mail address at which you would like to receive your new licence. We use it only to send you the licence.</translation>
+    </message>
+    <message>
+        <source>request_email_label</source>
+        <translation>E-mail address:</translation>
+    </message>
+    <message>
+        <source>request_send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>message_contact</source>
+        <translation>Contact Us</translation>
+    </message>
+    <message>
+        <source>message_back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>error_invalid_app</source>
+        <translation>This is not Quorvane</translation>
+    </message>
+    <message>
+        <source>error_invalid_app_explanation</source>
+        <translation>The application you chose is not the App Store edition of Quorvane. Please choose Quorvane.app, usually found in your Applications folder.</translation>
+    </message>
+    <message>
+        <source>success_sent_message</source>
+        <translation>Your request has been sent</translation>
+    </message>
+    <message>
+        <source>success_sent_message_explanation</source>
+        <translation>Thank you. Your new licence will arrive by e-mail shortly. You can now close this window.</translation>
+    </message>
+    <message>
+        <source>error_invalid_request</source>
+        <translation>Your request could not be sent</translation>
+    </message>
+    <message>
+        <source>error_invalid_request_explanation</source>
+        <translation>Please check your Internet connection and try again. If the problem persists, contact us and quote the message below.</translation>
+    </message>
+    <message>
+        <source>already_requested</source>
+        <translation>You have already requested your licence</translation>
+    </message>
+    <message>
+        <source>already_requested_explanation</source>
+        <translation>Your migration request was sent from this computer earlier. Your licence is on its way to the address you gave; please also check your junk mail folder.</translation>
+    </message>
+    <message>
+        <source>error_email_invalid</source>
+        <translation>This e-mail address is not valid</translation>
+    </message>
+    <message>
+        <source>error_email_invalid_explanation</source>
+        <translation>Please enter a complete address such as name@example.com, without spaces.</translation>
+    </message>
+    <message>
+        <source>menu_file</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>menu_about</source>
+        <translation>&amp;About Quorvane Migrator</translation>
+    </message>
+    <message>
+        <source>menu_quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>menu_edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>menu_undo</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>menu_redo</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>menu_cut</source>
+        <translation>Cu&amp;t</translation>
+    </message>
+    <message>
+        <source>menu_copy</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>menu_paste</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>menu_select_all</source>
+        <translation>Select &amp;All</translation>
+    </message>
+    <message>
+        <source>menu_help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>menu_contact</source>
+        <translation>&amp;Contact Tarnvik…</translation>
+    </message>
+    <message>
+        <source>about_title</source>
+        <translation>About Quorvane Migrator</translation>
+    </message>
+    <message>
+        <source>about_text</source>
+        <translation>Quorvane Migrator %1
+
+Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
+    </message>
+</context>
+</TS>

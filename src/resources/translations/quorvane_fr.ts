@@ -1,0 +1,157 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>Localizable</name>
+    <message>
+        <source>window_title</source>
+        <translation>Quorvane Migrator</translation>
+    </message>
+    <message>
+        <source>choose_title</source>
+        <translation>Indiquez votre exemplaire de Quorvane</translation>
+    </message>
+    <message>
+        <source>choose_explanation</source>
+        <translation>Pour transférer votre achat sur l’App Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
+    </message>
+    <message>
+        <source>drop_hint</source>
+        <translation>Déposez ici Quorvane.app, ou le dossier qui le contient</translation>
+    </message>
+    <message>
+        <source>choose_button</source>
+        <translation>Choisir Quorvane…</translation>
+    </message>
+    <message>
+        <source>generic_choose</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>generic_ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>request_title</source>
+        <translation>Où devons-nous envoyer votre licence ?</translation>
+    </message>
+    <message>
+        <source>request_explanation</source>
+        <translation>Saisissez l’adresse électronique à laquelle vous souhaitez recevoir votre nouvelle licence. Elle ne sert qu’à vous envoyer cette licence.</translation>
+    </message>
+    <message>
+        <source>request_email_label</source>
+        <translation>Adresse électronique :</translation>
+    </message>
+    <message>
+        <source>request_send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>message_contact</source>
+        <translation>Nous contacter</translation>
+    </message>
+    <message>
+        <source>message_back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>error_invalid_app</source>
+        <translation>Ce n’est pas Quorvane</translation>
+    </message>
+    <message>
+        <source>error_invalid_app_explanation</source>
+        <translation>L’application choisie n’est pas l’édition App Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
+    </message>
+    <message>
+        <source>success_sent_message</source>
+        <translation>Votre demande a bien été envoyée</translation>
+    </message>
+    <message>
+        <source>success_sent_message_explanation</source>
+        <translation>Merci. Votre nouvelle licence vous parviendra par courriel sous peu. Vous pouvez maintenant fermer cette fenêtre.</translation>
+    </message>
+    <message>
+        <source>error_invalid_request</source>
+        <translation>Votre demande n’a pas pu être envoyée</translation>
+    </message>
+    <message>
+        <source>error_invalid_request_explanation</source>
+        <translation>Vérifiez votre connexion à Internet, puis réessayez. Si le problème persiste, contactez-nous en indiquant le message ci-dessous.</translation>
+    </message>
+    <message>
+        <source>already_requested</source>
+        <translation>Vous avez déjà demandé votre licence</translation>
+    </message>
+    <message>
+        <source>already_requested_explanation</source>
+        <translation>Votre demande de migration a déjà été envoyée depuis cet ordinateur. Votre licence est en route vers l’adresse indiquée ; pensez à vérifier aussi votre dossier de courrier indésirable.</translation>
+    </message>
+    <message>
+        <source>error_email_invalid</source>
+        <translation>Cette adresse électronique n’est pas valide</translation>
+    </message>
+    <message>
+        <source>error_email_invalid_explanation</source>
+        <translation>Saisissez une adresse complète, par exemple nom@exemple.fr, sans espaces.</translation>
+    </message>
+    <message>
+        <source>menu_file</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>menu_about</source>
+        <translation>À &amp;propos de Quorvane Migrator</translation>
+    </message>
+    <message>
+        <source>menu_quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>menu_edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>menu_undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>menu_redo</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>menu_cut</source>
+        <translation>Co&amp;uper</translation>
+    </message>
+    <message>
+        <source>menu_copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>menu_paste</source>
+        <translation>C&amp;oller</translation>
+    </message>
+    <message>
+        <source>menu_select_all</source>
+        <translation>&amp;Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>menu_help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>menu_contact</source>
+        <translation>&amp;Contacter Tarnvik…</translation>
+    </message>
+    <message>
+        <source>about_title</source>
+        <translation>À propos de Quorvane Migrator</translation>
+    </message>
+    <message>
+        <source>about_text</source>
+        <translation>Quorvane Migrator %1
+
+Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,6 @@
+#include "selection/DragDropView.h"
+
+DragDropView::DragDropView(QWidget *parent)
+    : QFrame(parent)
+{
+}

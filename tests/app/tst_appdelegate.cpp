@@ -1,0 +1,206 @@
+#include "app/MigratorApplication.h"
+#include "platform/Controls.h"
+#include "selection/DragDropView.h"
+#include "support/TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTest>
+
+// Launch, the outcome screens and navigation back, on the real window.
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void launchWithNothingStoredShowsTheChoice()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+
+        const auto &outlets = app.delegate().outlets();
+        QCOMPARE(outlets.mainTabs->currentIndex(), 0);
+        QCOMPARE(outlets.dragDropView->delegate(), &app.delegate());
+        QVERIFY(!app.delegate().appLocation());
+        QCOMPARE(app.delegate().requestBoundary, QStringLiteral("-----KVRequestBoundary-----"));
+    }
+
+    void launchWithMigratedStoredShowsAlreadyRequested()
+    {
+        TestEnvironment test;
+        test.writeSettings("[General]\nMigrated=true\n");
+        MigratorApplication app(test.environment());
+        app.launch();
+
+        const auto &outlets = app.delegate().outlets();
+        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
+        QCOMPARE(outlets.messageTitle->text(), app.strings().text("already_requested"));
+        QCOMPARE(outlets.messageSubtitle->text(), app.strings().text("already_requested_explanation"));
+        QVERIFY(outlets.messageTitle->text() != QLatin1String("already_requested"));
+        QVERIFY(outlets.messageErrorField->text().isEmpty());
+        QVERIFY(outlets.messageBackButton->isHidden());
+        QVERIFY(outlets.messageContactButton->isHidden());
+        QVERIFY(outlets.requestSendButton->isEnabled());
+        QVERIFY(outlets.requestEmailField->isEnabled());
+        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
+        QCOMPARE(outlets.dragDropView->delegate(), &app.delegate());
+    }
+
+    void launchWithMigratedStoredFalseShowsTheChoice()
+    {
+        TestEnvironment test;
+        test.writeSettings("[General]\nMigrated=false\n");
+        MigratorApplication app(test.environment());
+        app.launch();
+        QCOMPARE(app.delegate().outlets().mainTabs->currentIndex(), 0);
+    }
+
+    void showOutcome_data()
+    {
+        QTest::addColumn<OutcomeKind>("kind");
+        QTest::addColumn<QString>("titleKey");
+        QTest::addColumn<QString>("subtitleKey");
+        QTest::addColumn<bool>("contactShown");
+        QTest::addColumn<bool>("backShown");
+        QTest::addColumn<int>("backTag"); // -1: left as it was
+
+        QTest::newRow("invalidApplication") << OutcomeKind::invalidApplication << "error_invalid_app"
+                                            << "error_invalid_app_explanation" << false << true << 0;
+        QTest::newRow("requestSent") << OutcomeKind::requestSent << "success_sent_message"
+                                     << "success_sent_message_explanation" << false << false << -1;
+        QTest::newRow("invalidRequest") << OutcomeKind::invalidRequest << "error_invalid_request"
+                                        << "error_invalid_request_explanation" << true << true << 1;
+        QTest::newRow("alreadyRequested") << OutcomeKind::alreadyRequested << "already_requested"
+                                          << "already_requested_explanation" << false << false << -1;
+    }
+
+    void showOutcome()
+    {
+        QFETCH(OutcomeKind, kind);
+        QFETCH(QString, titleKey);
+        QFETCH(QString, subtitleKey);
+        QFETCH(bool, contactShown);
+        QFETCH(bool, backShown);
+        QFETCH(int, backTag);
+
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        // Start from the busy request form, with a tag no outcome sets.
+        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
+        Controls::startAnimation(*outlets.requestIndicator);
+        outlets.requestSendButton->setEnabled(false);
+        outlets.requestEmailField->setEnabled(false);
+        Controls::setTag(*outlets.messageBackButton, 7);
+
+        app.delegate().showOutcome(kind, QStringLiteral("Error 500: <b>Down</b>"));
+
+        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
+        QCOMPARE(outlets.messageTitle->text(), app.strings().text(titleKey));
+        QCOMPARE(outlets.messageSubtitle->text(), app.strings().text(subtitleKey));
+        QVERIFY(outlets.messageTitle->text() != titleKey);
+        // The detail is shown verbatim, never as markup.
+        QCOMPARE(outlets.messageErrorField->text(), QStringLiteral("Error 500: <b>Down</b>"));
+        QCOMPARE(outlets.messageErrorField->textFormat(), Qt::PlainText);
+        QCOMPARE(!outlets.messageContactButton->isHidden(), contactShown);
+        QCOMPARE(!outlets.messageBackButton->isHidden(), backShown);
+        QCOMPARE(Controls::tag(*outlets.messageBackButton), backTag < 0 ? 7 : backTag);
+        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
+        QVERIFY(outlets.requestSendButton->isEnabled());
+        QVERIFY(outlets.requestEmailField->isEnabled());
+    }
+
+    void emptyDetailEmptiesTheDetailLine()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
+        app.delegate().showOutcome(OutcomeKind::invalidApplication, QString());
+        QVERIFY(app.delegate().outlets().messageErrorField->text().isEmpty());
+    }
+
+    void backFromInvalidRequestKeepsTheTypedAddress()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
+        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("Ann@Example.org"));
+        Controls::startAnimation(*outlets.requestIndicator);
+        outlets.requestEmailField->setEnabled(false);
+        outlets.requestSendButton->setEnabled(false);
+
+        app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
+        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
+
+        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+        QCOMPARE(outlets.requestEmailField->text(), QStringLiteral("Ann@Example.org"));
+        QVERIFY(outlets.requestEmailField->isEnabled());
+        QVERIFY(outlets.requestSendButton->isEnabled());
+        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
+    }
+
+    void backFromInvalidApplicationReturnsToTheChoice()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        app.delegate().showOutcome(OutcomeKind::invalidApplication, QString());
+        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
+        QCOMPARE(outlets.mainTabs->currentIndex(), 0);
+    }
+
+    void tagSurvivesALaterRequestSent()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
+        app.delegate().showOutcome(OutcomeKind::requestSent, QString());
+        QCOMPARE(Controls::tag(*outlets.messageBackButton), 1);
+        QVERIFY(outlets.messageBackButton->isHidden());
+        QVERIFY(outlets.messageContactButton->isHidden());
+        QVERIFY(outlets.messageErrorField->text().isEmpty());
+    }
+
+    void registeredDefaultNeverReachesTheSettingsFile()
+    {
+        TestEnvironment test;
+        {
+            MigratorApplication app(test.environment());
+            app.launch();
+            app.delegate().applicationWillTerminate();
+        }
+        QVERIFY(!test.readSettings().contains("Migrated"));
+    }
+
+    void closingTheWindowEndsTheApplication()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+        QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+        bool safetyNetFired = false;
+        QTimer::singleShot(0, &app.window(), &QWidget::close);
+        QTimer::singleShot(10000, qApp, [&safetyNetFired] {
+            safetyNetFired = true;
+            QCoreApplication::quit();
+        });
+        QApplication::exec();
+        QVERIFY(!safetyNetFired);
+        QCOMPARE(quit.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"
