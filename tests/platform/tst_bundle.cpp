@@ -1,0 +1,294 @@
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
+#include "support/BundleFixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <sys/stat.h>
+
+using BundleFixture::Format;
+
+namespace {
+
+// A binary property list of `levels` nested arrays; each array holds
+// `fanout` references to the next level (fanout 2 shares one child twice).
+QByteArray nestedBinary(quint64 levels, int fanout = 1)
+{
+    const int refSize = levels < 0x100 ? 1 : levels < 0x10000 ? 2 : levels < 0x1000000 ? 3 : 4;
+    QByteArray out("bplist00");
+    QList<quint64> offsets;
+    auto appendBigEndian = [&out](quint64 value, int width) {
+        for (int i = width - 1; i >= 0; --i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    for (quint64 i = 0; i < levels; ++i) {
+        offsets.append(quint64(out.size()));
+        if (i + 1 == levels) {
+            out.append(char(0xA0));
+            continue;
+        }
+        out.append(char(0xA0 | fanout));
+        for (int f = 0; f < fanout; ++f)
+            appendBigEndian(i + 1, refSize);
+    }
+    const quint64 offsetTable = quint64(out.size());
+    const int offsetSize = offsetTable < 0x100 ? 1 : offsetTable < 0x10000 ? 2 : offsetTable < 0x1000000 ? 3 : 4;
+    for (quint64 offset : offsets)
+        appendBigEndian(offset, offsetSize);
+    out.append(QByteArray(6, '\0'));
+    out.append(char(offsetSize));
+    out.append(char(refSize));
+    appendBigEndian(levels, 8);
+    appendBigEndian(0, 8);
+    appendBigEndian(offsetTable, 8);
+    return out;
+}
+
+QByteArray nestedXml(int levels, bool closed = true)
+{
+    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">");
+    out += QByteArray("<array>").repeated(levels);
+    if (closed)
+        out += QByteArray("</array>").repeated(levels) + "</plist>\n";
+    return out;
+}
+
+// The largest nesting that still fits under the size cap.
+QByteArray maximallyNestedBinary()
+{
+    quint64 levels = PropertyList::maximumFileSize / 7;
+    QByteArray data = nestedBinary(levels);
+    while (data.size() > PropertyList::maximumFileSize)
+        data = nestedBinary(levels -= 1000);
+    return data;
+}
+
+QByteArray twoObjectCycle()
+{
+    // Object 0 is an array holding object 1, an array holding object 0.
+    QByteArray out("bplist00");
+    out.append("\xA1\x01\xA1\x00", 4);
+    out.append("\x08\x0A", 2);
+    out.append(QByteArray(6, '\0'));
+    out.append("\x01\x01", 2);
+    out.append(QByteArray("\0\0\0\0\0\0\0\x02", 8));
+    out.append(QByteArray(8, '\0'));
+    out.append(QByteArray("\0\0\0\0\0\0\0\x0C", 8));
+    return out;
+}
+
+} // namespace
+
+class TestBundle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheInformationDictionaryWithItsTypes_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::newRow("XML") << Format::Xml;
+        QTest::newRow("binary") << Format::Binary;
+    }
+
+    void readsTheInformationDictionaryWithItsTypes()
+    {
+        QFETCH(Format, format);
+        QTemporaryDir folder;
+        QVariantMap info = BundleFixture::quorvaneInfo();
+        info.insert("NumberValue", 42);
+        info.insert("ListValue", QVariantList{"a", "b"});
+        info.insert("DictValue", QVariantMap{{"k", "v"}});
+        info.insert("DateValue", QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc()));
+        info.insert("FlagValue", true);
+        const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", info, format);
+
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path));
+        QVERIFY(bundle);
+        const QVariant identifier = bundle->objectForInfoDictionaryKey("CFBundleIdentifier");
+        QCOMPARE(identifier.typeId(), QMetaType::QString);
+        QCOMPARE(identifier.toString(), QStringLiteral("com.tarnvik.Quorvane"));
+        QVERIFY(bundle->objectForInfoDictionaryKey("NumberValue").typeId() != QMetaType::QString);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("NumberValue").toInt(), 42);
+        QVERIFY(bundle->objectForInfoDictionaryKey("ListValue").typeId() != QMetaType::QString);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("ListValue").toList().size(), 2);
+        QVERIFY(bundle->objectForInfoDictionaryKey("DictValue").typeId() != QMetaType::QString);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("DateValue").typeId(), QMetaType::QDateTime);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("DateValue").toDateTime(),
+                 QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc()));
+        QVERIFY(!bundle->objectForInfoDictionaryKey("Missing").isValid());
+        QCOMPARE(bundle->url(), QUrl::fromLocalFile(path));
+        QCOMPARE(bundle->appStoreReceiptURL(),
+                 QUrl::fromLocalFile(path + "/Contents/_MASReceipt/receipt"));
+    }
+
+    void fallsBackToInfoPlistAtTheRoot()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Flat.bundle");
+        BundleFixture::writeFile(path + "/Info.plist",
+                                 BundleFixture::propertyList({{"CFBundleIdentifier", "x.y"}}, Format::Xml));
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path));
+        QVERIFY(bundle);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleIdentifier").toString(), QStringLiteral("x.y"));
+    }
+
+    void opensOnlyReadableLocalDirectories_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("plain folder without Info.plist") << "Empty.app" << true;
+        QTest::newRow("regular file") << "file.app" << false;
+        QTest::newRow("missing path") << "missing.app" << false;
+        QTest::newRow("below a regular file") << "file.app/Inner.app" << false;
+    }
+
+    void opensOnlyReadableLocalDirectories()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        QDir(folder.path()).mkdir("Empty.app");
+        BundleFixture::writeFile(folder.filePath("file.app"), "not a bundle");
+
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(folder.filePath(relativePath)));
+        QCOMPARE(bool(bundle), opens);
+        if (bundle)
+            QVERIFY(!bundle->objectForInfoDictionaryKey("CFBundleIdentifier").isValid());
+    }
+
+    void remoteUrlIsNoBundle()
+    {
+        QVERIFY(!Bundle::open(QUrl("https://example.com/Quorvane.app")));
+    }
+
+    // Every one of these opens the bundle without values, and returns.
+    void unreadableInfoPlistGivesNoValues_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        const QByteArray binary = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Binary);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated binary") << binary.left(binary.size() / 2);
+        QTest::newRow("binary without trailer") << binary.left(binary.size() - 32);
+        QTest::newRow("garbage XML") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>CFBundle");
+        QTest::newRow("not a property list") << QByteArray("\x00\x01\x02 random bytes \xff\xfe", 20);
+        QTest::newRow("wrong root type") << BundleFixture::propertyList({}, Format::Xml)
+                                                .replace("<dict/>", "<array><string>x</string></array>");
+        QTest::newRow("over the size cap") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane</string><!--")
+                                                  + QByteArray(PropertyList::maximumFileSize, ' ') + "--></dict></plist>";
+        QTest::newRow("maximally nested binary") << maximallyNestedBinary();
+        QTest::newRow("maximally nested XML") << nestedXml(int((PropertyList::maximumFileSize - 100) / 15));
+        QTest::newRow("deep unclosed XML") << nestedXml(int((PropertyList::maximumFileSize - 100) / 7), false);
+        QTest::newRow("binary reference cycle") << twoObjectCycle();
+        QTest::newRow("binary shared references") << nestedBinary(64, 2); // 2^64 nodes once expanded
+    }
+
+    void unreadableInfoPlistGivesNoValues()
+    {
+        QFETCH(QByteArray, contents);
+        QVERIFY(contents.size() <= PropertyList::maximumFileSize || QTest::currentDataTag() == QByteArray("over the size cap"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Quorvane.app");
+        BundleFixture::writeFile(path + "/Contents/Info.plist", contents);
+
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path));
+        QVERIFY(bundle);
+        QVERIFY(!bundle->objectForInfoDictionaryKey("CFBundleIdentifier").isValid());
+    }
+
+    // The guard in front of the parser, on its own: deep or exploding
+    // structures are refused before libplist sees them.
+    void structureLimits_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("withinLimits");
+        QTest::newRow("real Info.plist, binary")
+            << BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Binary) << true;
+        QTest::newRow("real Info.plist, XML")
+            << BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Xml) << true;
+        QTest::newRow("binary at the depth limit") << nestedBinary(PropertyList::maximumDepth) << true;
+        QTest::newRow("binary past the depth limit") << nestedBinary(PropertyList::maximumDepth + 1) << false;
+        QTest::newRow("XML at the depth limit") << nestedXml(PropertyList::maximumDepth) << true;
+        QTest::newRow("XML past the depth limit") << nestedXml(PropertyList::maximumDepth + 1) << false;
+        QTest::newRow("maximally nested binary") << maximallyNestedBinary() << false;
+        QTest::newRow("binary reference cycle") << twoObjectCycle() << false;
+        QTest::newRow("binary shared references") << nestedBinary(64, 2) << false;
+        QTest::newRow("binary shared references, small") << nestedBinary(8, 2) << true;
+    }
+
+    void structureLimits()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, withinLimits);
+        QCOMPARE(PropertyList::isWithinLimits(contents), withinLimits);
+    }
+
+    void infoPlistThatIsAFifoDoesNotHang()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Quorvane.app");
+        QVERIFY(QDir().mkpath(path + "/Contents"));
+        QCOMPARE(mkfifo(QFile::encodeName(path + "/Contents/Info.plist").constData(), 0600), 0);
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path));
+        QVERIFY(bundle);
+        QVERIFY(!bundle->objectForInfoDictionaryKey("CFBundleIdentifier").isValid());
+    }
+
+    void moderateNestingStillReads()
+    {
+        QVariant nested = QVariantList{"leaf"};
+        for (int i = 0; i < 100; ++i)
+            nested = QVariantList{nested};
+        QVariantMap info = BundleFixture::quorvaneInfo();
+        info.insert("Nested", nested);
+        for (Format format : {Format::Xml, Format::Binary}) {
+            const auto parsed = PropertyList::parseDictionary(BundleFixture::propertyList(info, format));
+            QVERIFY(parsed);
+            QCOMPARE(parsed->value("CFBundleIdentifier").toString(), QStringLiteral("com.tarnvik.Quorvane"));
+        }
+    }
+
+    void localizedStringsWinForTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expectedName");
+        QTest::newRow("fr.lproj for French") << "fr.lproj" << "fr" << "Quorvane (FR)";
+        QTest::newRow("French.lproj for French") << "French.lproj" << "fr" << "Quorvane (FR)";
+        QTest::newRow("fr.lproj ignored for German") << "fr.lproj" << "de" << "Quorvane";
+    }
+
+    void localizedStringsWinForTheUsersLanguage()
+    {
+        QFETCH(QString, folderName);
+        QFETCH(QString, language);
+        QFETCH(QString, expectedName);
+        QTemporaryDir folder;
+        const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
+        BundleFixture::writeFile(path + "/Contents/Resources/" + folderName + "/InfoPlist.strings",
+                                 BundleFixture::propertyList({{"CFBundleName", "Quorvane (FR)"}, {"Count", 3}},
+                                                             Format::Binary));
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path), language);
+        QVERIFY(bundle);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), expectedName);
+        QVERIFY(!bundle->objectForInfoDictionaryKey("Count").isValid()); // only texts are taken
+    }
+
+    void oldStyleStringsFileIsSkipped()
+    {
+        QTemporaryDir folder;
+        const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
+        BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings",
+                                 "/* old text form */\n\"CFBundleName\" = \"Quorvane FR\";\n");
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path), QStringLiteral("fr"));
+        QVERIFY(bundle);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), QStringLiteral("Quorvane"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBundle)
+#include "tst_bundle.moc"
