@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/OutcomeKind.h"
+#include "platform/UrlRequest.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The migration service's reply: {"status": <integer>, "error": <string>}.
+struct Answer
+{
+    qint64 status = 0;
+    QString error;
+
+    // Strict: the top level must be an object holding both keys, `status`
+    // a whole number that fits 64 bits and `error` a string. Null, other
+    // types or a missing key fail; further keys are ignored.
+    static std::optional<Answer> decode(const QByteArray &json);
+};
+
+// What a finished transfer comes to.
+struct Judgement
+{
+    OutcomeKind kind;
+    QString detail;
+    bool recordsMigrated = false; // the service accepted the request
+};
+
+// Judges a reply in a fixed order: cancelled transfer, HTTP status, body,
+// decoding, then the answer's status. Nothing for a cancelled transfer.
+std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
+                                    const std::optional<UrlResponse> &response,
+                                    const std::optional<TransportError> &error);

@@ -1,0 +1,55 @@
+#include "request/MigrationRequest.h"
+
+#include "platform/Utf8.h"
+
+namespace {
+
+const QString endpointPath = QStringLiteral("/ressources/quorvane/migration2.php");
+
+} // namespace
+
+std::optional<QUrl> migrationEndpoint(const QString &siteRoot)
+{
+    const QUrl url(siteRoot + endpointPath, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
+                                const QString &boundary, std::chrono::milliseconds timeout)
+{
+    UrlRequest request;
+    request.url = endpoint;
+    request.cachePolicy = UrlRequest::CachePolicy::reloadIgnoringCacheData;
+    request.timeoutInterval = timeout;
+    request.httpMethod = QByteArrayLiteral("POST");
+    request.addValue(QStringLiteral("multipart/form-data; boundary=%1").arg(boundary).toUtf8(),
+                     QByteArrayLiteral("Content-Type"));
+    QByteArray body = encodeMultipartBody(fields, boundary);
+    request.addValue(QByteArray::number(body.size()), QByteArrayLiteral("Content-Length"));
+    request.body = std::move(body);
+    return request;
+}
+
+QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary)
+{
+    QByteArray body;
+    const std::optional<QByteArray> opening = Utf8::encode(QStringLiteral("--%1\r\n").arg(boundary));
+    const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+    if (opening) {
+        for (const auto &[name, value] : fields) {
+            const std::optional<QByteArray> header = Utf8::encode(
+                QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
+            if (!header)
+                continue;
+            const std::optional<QByteArray> content = Utf8::encode(value);
+            if (!content)
+                continue;
+            body.append(*opening).append(*header).append(lineEnd).append(*content).append(lineEnd);
+        }
+    }
+    if (const std::optional<QByteArray> closing = Utf8::encode(QStringLiteral("--%1--\r\n").arg(boundary)))
+        body.append(*closing);
+    return body;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/UrlRequest.h"
+#include "request/RequestFields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+// The migration endpoint below the web site root, or nothing when the
+// result is not an absolute URL with a host.
+std::optional<QUrl> migrationEndpoint(const QString &siteRoot);
+
+// The POST request that carries the fields to the endpoint as a
+// multipart/form-data body, never answered from a cache.
+UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
+                                const QString &boundary,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Every field as one text part, in the map's order, then the closing
+// delimiter. The CR LF that ends the last part is the one that opens the
+// closing delimiter, so no value gains trailing bytes. A piece that cannot
+// be encoded as UTF-8 exactly is left out (see the definition).
+QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary);

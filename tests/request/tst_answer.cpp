@@ -1,0 +1,153 @@
+#include "request/Answer.h"
+
+#include <QTest>
+
+// Strict decoding of the service's answer, and the judging of a reply in
+// its fixed order.
+namespace {
+
+using OptionalBody = std::optional<QByteArray>;
+
+UrlResponse http(int status)
+{
+    return UrlResponse{QUrl("https://h.example/p"), status};
+}
+
+const QByteArray accepted = R"({"status": 200, "error": ""})";
+
+} // namespace
+
+Q_DECLARE_METATYPE(OptionalBody)
+Q_DECLARE_METATYPE(std::optional<UrlResponse>)
+Q_DECLARE_METATYPE(std::optional<TransportError>)
+
+class TestAnswer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("accepted") << accepted << true << qint64(200) << "";
+        QTest::newRow("refused") << QByteArray(R"({"status":403,"error":"Refused"})") << true << qint64(403) << "Refused";
+        QTest::newRow("negative") << QByteArray(R"({"status":-1,"error":""})") << true << qint64(-1) << "";
+        QTest::newRow("extra keys ignored") << QByteArray(R"({"error":"","x":[1],"status":200,"y":null})") << true << qint64(200) << "";
+        QTest::newRow("largest 64-bit") << QByteArray(R"({"status":9223372036854775807,"error":"e"})") << true << qint64(9223372036854775807) << "e";
+        QTest::newRow("smallest 64-bit") << QByteArray(R"({"status":-9223372036854775808,"error":"e"})") << true << std::numeric_limits<qint64>::min() << "e";
+        QTest::newRow("whole number with a zero fraction") << QByteArray(R"({"status":200.0,"error":""})") << true << qint64(200) << "";
+        QTest::newRow("unicode error text") << QByteArray(R"({"status":1,"error":"d\u00e9j\u00e0 \ud83d\ude00"})") << true << qint64(1) << QString::fromUtf8("d\u00e9j\u00e0 \U0001F600");
+
+        QTest::newRow("fraction") << QByteArray(R"({"status":200.5,"error":""})") << false << qint64(0) << "";
+        QTest::newRow("beyond 64 bits") << QByteArray(R"({"status":9223372036854775808,"error":""})") << false << qint64(0) << "";
+        QTest::newRow("far beyond 64 bits") << QByteArray(R"({"status":1e300,"error":""})") << false << qint64(0) << "";
+        QTest::newRow("status as a string") << QByteArray(R"({"status":"200","error":""})") << false << qint64(0) << "";
+        QTest::newRow("status null") << QByteArray(R"({"status":null,"error":""})") << false << qint64(0) << "";
+        QTest::newRow("status true") << QByteArray(R"({"status":true,"error":""})") << false << qint64(0) << "";
+        QTest::newRow("status missing") << QByteArray(R"({"error":""})") << false << qint64(0) << "";
+        QTest::newRow("error missing") << QByteArray(R"({"status":200})") << false << qint64(0) << "";
+        QTest::newRow("error null") << QByteArray(R"({"status":200,"error":null})") << false << qint64(0) << "";
+        QTest::newRow("error a number") << QByteArray(R"({"status":200,"error":0})") << false << qint64(0) << "";
+        QTest::newRow("keys in other case") << QByteArray(R"({"Status":200,"Error":""})") << false << qint64(0) << "";
+        QTest::newRow("array") << QByteArray(R"([{"status":200,"error":""}])") << false << qint64(0) << "";
+        QTest::newRow("top-level string") << QByteArray(R"("ok")") << false << qint64(0) << "";
+        QTest::newRow("top-level number") << QByteArray("200") << false << qint64(0) << "";
+        QTest::newRow("top-level null") << QByteArray("null") << false << qint64(0) << "";
+        QTest::newRow("empty body") << QByteArray() << false << qint64(0) << "";
+        QTest::newRow("HTML page") << QByteArray("<html><body>Hello</body></html>") << false << qint64(0) << "";
+        QTest::newRow("trailing garbage") << QByteArray(R"({"status":200,"error":""} x)") << false << qint64(0) << "";
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"status\":200,\"error\":\"\xff\"}") << false << qint64(0) << "";
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, decodes);
+        QFETCH(qint64, status);
+        QFETCH(QString, error);
+
+        const std::optional<Answer> answer = Answer::decode(json);
+        QCOMPARE(answer.has_value(), decodes);
+        if (answer) {
+            QCOMPARE(answer->status, status);
+            QCOMPARE(answer->error, error);
+        }
+    }
+
+    void judge_data()
+    {
+        QTest::addColumn<OptionalBody>("body");
+        QTest::addColumn<std::optional<UrlResponse>>("response");
+        QTest::addColumn<std::optional<TransportError>>("error");
+        QTest::addColumn<bool>("outcome");
+        QTest::addColumn<OutcomeKind>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("recordsMigrated");
+
+        const auto none = std::optional<UrlResponse>();
+        const auto noError = std::optional<TransportError>();
+        const auto cancelled = std::optional<TransportError>(TransportError{TransportError::cancelled});
+        const auto timedOut = std::optional<TransportError>(TransportError{TransportError::timedOut});
+        const auto lost = std::optional<TransportError>(TransportError{TransportError::networkConnectionLost});
+        const auto fail = OutcomeKind::invalidRequest;
+
+        // Row 1: cancelled, whatever else came.
+        QTest::newRow("cancelled") << OptionalBody() << none << cancelled << false << fail << "" << false;
+        QTest::newRow("cancelled with an accepted answer")
+            << OptionalBody(accepted) << std::optional(http(200)) << cancelled << false << fail << "" << false;
+        // Row 2: no response or a status outside 200-299.
+        QTest::newRow("no response") << OptionalBody() << none << noError << true << fail << "HTTP Error" << false;
+        QTest::newRow("timed out") << OptionalBody() << none << timedOut << true << fail << "HTTP Error" << false;
+        QTest::newRow("not an HTTP response") << OptionalBody(accepted)
+            << std::optional(UrlResponse{QUrl("https://h.example/p"), std::nullopt}) << noError << true << fail << "HTTP Error" << false;
+        QTest::newRow("199") << OptionalBody(accepted) << std::optional(http(199)) << noError << true << fail << "HTTP Error" << false;
+        QTest::newRow("300") << OptionalBody(accepted) << std::optional(http(300)) << noError << true << fail << "HTTP Error" << false;
+        QTest::newRow("302") << OptionalBody(accepted) << std::optional(http(302)) << noError << true << fail << "HTTP Error" << false;
+        QTest::newRow("404 with an accepted body") << OptionalBody(accepted) << std::optional(http(404)) << noError << true << fail << "HTTP Error" << false;
+        QTest::newRow("500") << OptionalBody(accepted) << std::optional(http(500)) << noError << true << fail << "HTTP Error" << false;
+        // Row 3: no body.
+        QTest::newRow("200 without body") << OptionalBody() << std::optional(http(200)) << noError << true << fail << "No returned result" << false;
+        QTest::newRow("connection lost after the headers") << OptionalBody() << std::optional(http(200)) << lost << true << fail << "No returned result" << false;
+        // Row 4: decoding fails.
+        QTest::newRow("empty body") << OptionalBody(QByteArray()) << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
+        QTest::newRow("HTML") << OptionalBody("<html></html>") << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
+        QTest::newRow("string status") << OptionalBody(R"({"status":"200","error":""})") << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
+        // Row 5: accepted.
+        QTest::newRow("200, status 200") << OptionalBody(accepted) << std::optional(http(200)) << noError << true << OutcomeKind::requestSent << "" << true;
+        QTest::newRow("201, status 200") << OptionalBody(accepted) << std::optional(http(201)) << noError << true << OutcomeKind::requestSent << "" << true;
+        QTest::newRow("299, status 200") << OptionalBody(accepted) << std::optional(http(299)) << noError << true << OutcomeKind::requestSent << "" << true;
+        QTest::newRow("status 200 with an error text") << OptionalBody(R"({"status":200,"error":"ignored"})") << std::optional(http(200)) << noError << true << OutcomeKind::requestSent << "" << true;
+        QTest::newRow("another transport error decides nothing") << OptionalBody(accepted) << std::optional(http(200)) << lost << true << OutcomeKind::requestSent << "" << true;
+        // Row 6: refused by the service.
+        QTest::newRow("status 403") << OptionalBody(R"({"status":403,"error":"Refused"})") << std::optional(http(200)) << noError << true << fail << "Error 403: Refused" << false;
+        QTest::newRow("status -1, empty error") << OptionalBody(R"({"status":-1,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error -1: " << false;
+        QTest::newRow("status 500, empty error") << OptionalBody(R"({"status":500,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error 500: " << false;
+        QTest::newRow("status 0") << OptionalBody(R"({"status":0,"error":"%1 <b>"})") << std::optional(http(200)) << noError << true << fail << "Error 0: %1 <b>" << false;
+    }
+
+    void judge()
+    {
+        QFETCH(OptionalBody, body);
+        QFETCH(std::optional<UrlResponse>, response);
+        QFETCH(std::optional<TransportError>, error);
+        QFETCH(bool, outcome);
+        QFETCH(OutcomeKind, kind);
+        QFETCH(QString, detail);
+        QFETCH(bool, recordsMigrated);
+
+        const std::optional<Judgement> judgement = judgeReply(body, response, error);
+        QCOMPARE(judgement.has_value(), outcome);
+        if (!judgement)
+            return;
+        QCOMPARE(judgement->kind, kind);
+        QCOMPARE(judgement->detail, detail);
+        QCOMPARE(judgement->recordsMigrated, recordsMigrated);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAnswer)
+#include "tst_answer.moc"
