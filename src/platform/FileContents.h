@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace FileContents {
+
+// The whole content of the regular file at the path (symbolic links
+// followed), or nothing when it is missing, cannot be read, or is not a
+// regular file. A FIFO or a device is refused without blocking on it.
+std::optional<QByteArray> readRegularFile(const QString &path);
+
+} // namespace FileContents

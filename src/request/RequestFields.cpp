@@ -1,0 +1,107 @@
+#include "request/RequestFields.h"
+
+#include "platform/Bundle.h"
+#include "platform/FileContents.h"
+#include "platform/Utf8.h"
+
+#include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QVariant>
+
+namespace {
+
+// The text stored under the information key, trimmed; "unknown" when the
+// key is missing or holds something other than text. QString::trimmed()
+// removes exactly the white space (space separators, tab) and line breaks
+// (U+000A to U+000D, U+0085, U+2028, U+2029) at both ends.
+QString infoText(const Bundle &bundle, const QString &key)
+{
+    const QVariant value = bundle.objectForInfoDictionaryKey(key);
+    if (value.typeId() != QMetaType::QString)
+        return QStringLiteral("unknown");
+    return value.toString().trimmed();
+}
+
+QString reversedByGraphemes(const QString &text)
+{
+    QStringList clusters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start)
+            clusters.prepend(text.mid(start, end - start));
+        start = end;
+    }
+    return clusters.join(QString());
+}
+
+} // namespace
+
+Location::Location(QString systemVersion)
+    : systemVersion(std::move(systemVersion))
+{
+}
+
+std::optional<QString> Location::decode(const QByteArray &bytes) const
+{
+    const QByteArray key = systemVersion.toUtf8();
+    if (bytes.isEmpty())
+        return QString();
+    if (key.isEmpty())
+        return std::nullopt;
+    QByteArray output(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        output[i] = char(bytes[i] ^ key[i % key.size()]);
+    return Utf8::decode(output);
+}
+
+QString migrationIdKey()
+{
+    // The product's reverse-DNS name, put together when needed.
+    return QStringList{QStringLiteral("com"), QStringLiteral("tarnvik"), QStringLiteral("Quorvane")}
+        .join(QLatin1Char('.'));
+}
+
+std::optional<QString> migrationIdentifier(const QByteArray &bytes, const QString &key)
+{
+    const Location location(key);
+    const std::optional<QString> decoded = location.decode(bytes);
+    if (!decoded)
+        return std::nullopt;
+    QString identifier = reversedByGraphemes(*decoded);
+    if (identifier.isEmpty())
+        return std::nullopt;
+    return identifier;
+}
+
+QString receiptText(const Bundle &bundle)
+{
+    const std::optional<QUrl> receipt = bundle.appStoreReceiptURL();
+    if (!receipt || !receipt->isLocalFile())
+        return QString();
+    const std::optional<QByteArray> contents = FileContents::readRegularFile(receipt->toLocalFile());
+    if (!contents)
+        return QString();
+    return QString::fromLatin1(contents->toBase64());
+}
+
+RequestFields collectRequestFields(const Bundle &bundle, const QString &email,
+                                   const std::optional<QString> &languageCode)
+{
+    RequestFields fields;
+    fields[QStringLiteral("appName")] = infoText(bundle, QStringLiteral("CFBundleName"));
+    fields[QStringLiteral("bundleID")] = infoText(bundle, QStringLiteral("CFBundleIdentifier"));
+    fields[QStringLiteral("version")] = infoText(bundle, QStringLiteral("CFBundleVersion"));
+    fields[QStringLiteral("versionShort")] = infoText(bundle, QStringLiteral("CFBundleShortVersionString"));
+    fields[QStringLiteral("feedback")] = QStringLiteral("Please upgrade Mac App Store version to User-Licence.");
+    fields[QStringLiteral("name")] = email;
+    fields[QStringLiteral("email")] = email;
+    fields[QStringLiteral("type")] = QStringLiteral("Quorvane Migration");
+    fields[QStringLiteral("lang")] = languageCode ? languageCode->toLower() : QStringLiteral("unknown");
+    const QByteArray idBytes(reinterpret_cast<const char *>(migrationIdBytes.data()),
+                             qsizetype(migrationIdBytes.size()));
+    if (const std::optional<QString> identifier = migrationIdentifier(idBytes, migrationIdKey()))
+        fields[QStringLiteral("id")] = *identifier;
+    fields[QStringLiteral("file")] = receiptText(bundle);
+    return fields;
+}
