@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSslServer>
+#include <QString>
+#include <QUrl>
+
+#include <utility>
+
+class QSslConfiguration;
+class QTcpSocket;
+
+// One HTTP request as it reached the server.
+struct RecordedRequest
+{
+    QByteArray method;
+    QByteArray path;
+    QList<std::pair<QByteArray, QByteArray>> headers; // in arrival order
+    QByteArray body;
+
+    // The values of every header line with this name (case-insensitive).
+    QList<QByteArray> headerValues(const QByteArray &name) const;
+};
+
+// What the server does with the next request.
+struct ScriptedReply
+{
+    enum class Kind {
+        respond,           // status line, headers and body
+        closeAfterHeaders, // announces a body, then closes the connection
+        neverAnswer,       // keeps the connection open and silent
+        garbage,           // bytes that are not HTTP, then closes
+    };
+
+    Kind kind = Kind::respond;
+    int status = 200;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    static ScriptedReply json(int status, const QByteArray &body);
+    static ScriptedReply redirect(int status, const QByteArray &location);
+    static ScriptedReply of(Kind kind);
+};
+
+// A local HTTPS/1.1 server on 127.0.0.1 for tests: it records every request
+// and answers with the scripted replies in turn (500 once they run out).
+class HttpsTestServer : public QObject
+{
+public:
+    explicit HttpsTestServer(const QSslConfiguration &configuration, QObject *parent = nullptr);
+
+    bool isListening() const { return m_server.isListening(); }
+    // "https://127.0.0.1:<port>"
+    QString siteRoot() const;
+
+    void setReplies(const QList<ScriptedReply> &replies) { m_replies = replies; }
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    // Connections whose TLS handshake completed.
+    int connectionCount() const { return m_connectionCount; }
+
+private:
+    void accept();
+    void readFrom(QTcpSocket *socket);
+    void answer(QTcpSocket *socket);
+
+    QSslServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<ScriptedReply> m_replies;
+    QList<RecordedRequest> m_requests;
+    int m_connectionCount = 0;
+};
