@@ -2,9 +2,15 @@
 
 #include "app/ContactPage.h"
 #include "localization/Localizable.h"
+#include "platform/Alert.h"
+#include "platform/Bundle.h"
 #include "platform/Controls.h"
 #include "platform/Locale.h"
 #include "platform/Workspace.h"
+#include "request/Answer.h"
+#include "request/EmailAddress.h"
+#include "request/MigrationRequest.h"
+#include "request/RequestFields.h"
 #include "selection/DragDropView.h"
 
 namespace {
@@ -42,11 +48,17 @@ AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &s
     , m_environment(environment)
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
+    , m_urlLoader(std::make_unique<UrlLoader>())
 {
     m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // A transfer in flight is abandoned; its completion must not outlive
+    // the members it uses.
+    m_urlLoader.reset();
+}
 
 void AppDelegate::connectOutlets(const Outlets &outlets)
 {
@@ -76,6 +88,17 @@ void AppDelegate::chooseLocation(QObject *)
 
 void AppDelegate::sendRequest(QObject *)
 {
+    if (!isValidEmail(m_outlets.requestEmailField->text())) {
+        Alert::beginWarningSheet(*m_outlets.window,
+                                 Localizable{"error_email_invalid"}.localized(m_strings),
+                                 Localizable{"error_email_invalid_explanation"}.localized(m_strings),
+                                 Localizable{"generic_ok"}.localized(m_strings));
+        return;
+    }
+    Controls::startAnimation(*m_outlets.requestIndicator);
+    m_outlets.requestEmailField->setEnabled(false);
+    m_outlets.requestSendButton->setEnabled(false);
+    postMigrationRequest(m_outlets.requestEmailField->text());
 }
 
 void AppDelegate::comeBack(QObject *sender)
@@ -101,8 +124,44 @@ void AppDelegate::applicationChosen(const QUrl &url)
     m_appLocation = url;
 }
 
-void AppDelegate::postMigrationRequest(const QString &)
+void AppDelegate::postMigrationRequest(const QString &email)
 {
+    // Without an endpoint or a bundle nothing is sent, and the form stays busy.
+    const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
+    if (!endpoint || !m_appLocation)
+        return;
+    const std::optional<QString> language = Locale::languageCode(m_environment.locale);
+    const std::optional<Bundle> bundle = Bundle::open(*m_appLocation, language);
+    if (!bundle)
+        return;
+    const RequestFields fields = collectRequestFields(*bundle, email, language);
+    startTransfer(makeMigrationRequest(*endpoint, fields, requestBoundary,
+                                       m_environment.transferTimeout));
+}
+
+void AppDelegate::startTransfer(const UrlRequest &request)
+{
+    m_urlLoader->startTransfer(request, [this](std::optional<QByteArray> body,
+                                               std::optional<UrlResponse> response,
+                                               std::optional<TransportError> error) {
+        handleAnswer(std::move(body), std::move(response), std::move(error));
+    });
+}
+
+void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
+                               std::optional<TransportError> error)
+{
+    // On the loader's thread: only the reply, the user defaults and the
+    // hand-over to the main thread are touched here.
+    const std::optional<Judgement> judgement = judgeReply(body, response, error);
+    if (!judgement)
+        return;
+    if (judgement->recordsMigrated)
+        m_userDefaults.setBool(true, QString::fromLatin1(migratedKey)); // a failed write goes unnoticed
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind = judgement->kind, detail = judgement->detail] { showOutcome(kind, detail); },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail)

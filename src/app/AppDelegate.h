@@ -2,6 +2,8 @@
 
 #include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
+#include "platform/UrlLoader.h"
+#include "platform/UrlRequest.h"
 #include "platform/UserDefaults.h"
 #include "selection/DragDropViewDelegate.h"
 
@@ -15,6 +17,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class DragDropView;
@@ -70,6 +73,13 @@ public:
     void applicationChosen(const QUrl &url);
 
     void postMigrationRequest(const QString &email);
+
+    // Sends the finished request; handleAnswer() judges the reply on the
+    // loader's thread and hands the outcome to the main thread.
+    void startTransfer(const UrlRequest &request);
+    void handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
+                      std::optional<TransportError> error);
+
     void showOutcome(OutcomeKind kind, const QString &detail);
 
     const std::optional<QUrl> &appLocation() const { return m_appLocation; }
@@ -83,4 +93,5 @@ private:
     const AppEnvironment m_environment;
     const StringTable &m_strings;
     UserDefaults m_userDefaults;
+    std::unique_ptr<UrlLoader> m_urlLoader;
 };

@@ -1,0 +1,389 @@
+#include "app/MigratorApplication.h"
+#include "platform/Controls.h"
+#include "platform/UserDefaults.h"
+#include "support/BundleFixture.h"
+#include "support/HttpsTestServer.h"
+#include "support/MultipartReader.h"
+#include "support/TestCertificate.h"
+#include "support/TestEnvironment.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+// The migration request from end to end: the real controller and window,
+// a fixture bundle, an address typed into the field, and a local HTTPS
+// server that records what arrives and answers as each test scripts it.
+namespace {
+
+constexpr int patience = 30000; // ms; only a bound for a hung test, never a measurement
+
+const QByteArray accepted = R"({"status":200,"error":""})";
+
+QByteArray receiptBytes()
+{
+    QByteArray bytes(2500, Qt::Uninitialized);
+    QRandomGenerator generator(11);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// One run of the program with the product chosen and the request form shown.
+class Run
+{
+public:
+    Run(const TestEnvironment &test, const QString &application)
+        : app(test.environment())
+    {
+        app.launch();
+        // The user drops the product on the first page; the form follows.
+        app.delegate().didDropFiles({QUrl::fromLocalFile(application)});
+        Controls::selectPageAtIndex(*outlets().mainTabs, 1);
+    }
+
+    const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
+
+    void typeAndPressReturn(const QString &address)
+    {
+        QTest::keyClicks(outlets().requestEmailField, address);
+        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
+    }
+
+    bool isBusy()
+    {
+        return Controls::isAnimating(*outlets().requestIndicator)
+               && !outlets().requestEmailField->isEnabled() && !outlets().requestSendButton->isEnabled();
+    }
+
+    bool isIdle()
+    {
+        return !Controls::isAnimating(*outlets().requestIndicator)
+               && outlets().requestEmailField->isEnabled() && outlets().requestSendButton->isEnabled();
+    }
+
+    QMessageBox *alert() { return outlets().window->findChild<QMessageBox *>(); }
+
+    MigratorApplication app;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ScriptedReply>)
+
+class TestMigrationFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
+        m_certificate.trustInThisProcess();
+    }
+
+    void init()
+    {
+        m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
+        QVERIFY(m_server->isListening());
+        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::French, QLocale::France),
+                                                   m_server->siteRoot());
+        m_application = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
+                                               BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary,
+                                               receiptBytes());
+    }
+
+    void cleanup()
+    {
+        m_test.reset();
+        m_server.reset();
+    }
+
+    void theServerReceivesTheElevenFields()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("Ann.Lee@Example.ORG"));
+        QVERIFY(run.isBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QCOMPARE(m_server->requests().size(), 1);
+        const RecordedRequest &request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/ressources/quorvane/migration2.php"));
+        const QByteArray contentType = "multipart/form-data; boundary=-----KVRequestBoundary-----";
+        QCOMPARE(request.headerValues("Content-Type"), QList<QByteArray>{contentType});
+        QCOMPARE(request.headerValues("Content-Length"), QList<QByteArray>{QByteArray::number(request.body.size())});
+
+        QString error;
+        const auto reading = MultipartReader::read(contentType, request.body, &error);
+        QVERIFY2(reading, qPrintable(error));
+        QCOMPARE(reading->defects, QStringList());
+        auto fields = reading->fields();
+        std::sort(fields.begin(), fields.end());
+        QList<std::pair<QString, QByteArray>> expected{
+            {"appName", "Quorvane"},
+            {"bundleID", "com.tarnvik.Quorvane"},
+            {"email", "Ann.Lee@Example.ORG"},
+            {"feedback", "Please upgrade Mac App Store version to User-Licence."},
+            {"file", receiptBytes().toBase64()},
+            {"id", "quorvane-mas-direct"},
+            {"lang", "fr"},
+            {"name", "Ann.Lee@Example.ORG"},
+            {"type", "Quorvane Migration"},
+            {"version", "2741"},
+            {"versionShort", "4.2.1"},
+        };
+        QCOMPARE(fields, expected);
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<std::chrono::milliseconds>("timeout");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("requestCount");
+
+        using Kind = ScriptedReply::Kind;
+        const std::chrono::milliseconds normal = std::chrono::seconds(60);
+        const QString httpError = QStringLiteral("HTTP Error");
+        QTest::newRow("200, status 200") << QList{ScriptedReply::json(200, accepted)} << normal << true << "" << 1;
+        QTest::newRow("201, status 200") << QList{ScriptedReply::json(201, accepted)} << normal << true << "" << 1;
+        QTest::newRow("299, status 200") << QList{ScriptedReply::json(299, accepted)} << normal << true << "" << 1;
+        QTest::newRow("200, status 403") << QList{ScriptedReply::json(200, R"({"status":403,"error":"Refused"})")}
+                                         << normal << false << "Error 403: Refused" << 1;
+        QTest::newRow("200, status -1") << QList{ScriptedReply::json(200, R"({"status":-1,"error":""})")}
+                                        << normal << false << "Error -1: " << 1;
+        QTest::newRow("404 with an accepted body") << QList{ScriptedReply::json(404, accepted)} << normal << false << httpError << 1;
+        QTest::newRow("300 with an accepted body") << QList{ScriptedReply::json(300, accepted)} << normal << false << httpError << 1;
+        QTest::newRow("302 to another path is no answer")
+            << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false << httpError << 1;
+        QTest::newRow("307 to another path is followed")
+            << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "" << 2;
+        QTest::newRow("closed after the headers") << QList{ScriptedReply::of(Kind::closeAfterHeaders)}
+                                                  << normal << false << "No returned result" << 1;
+        QTest::newRow("HTML instead of JSON") << QList{ScriptedReply::json(200, "<html><body>Hi</body></html>")}
+                                              << normal << false << "Undecryptable result" << 1;
+        QTest::newRow("empty body") << QList{ScriptedReply::json(200, "")} << normal << false << "Undecryptable result" << 1;
+        QTest::newRow("status as a string") << QList{ScriptedReply::json(200, R"({"status":"200","error":""})")}
+                                            << normal << false << "Undecryptable result" << 1;
+        QTest::newRow("not HTTP at all") << QList<ScriptedReply>(5, ScriptedReply::of(Kind::garbage))
+                                         << normal << false << httpError << -1;
+        QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
+                                         << std::chrono::milliseconds(300) << false << httpError << 1;
+    }
+
+    void replies()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(std::chrono::milliseconds, timeout);
+        QFETCH(bool, sent);
+        QFETCH(QString, detail);
+        QFETCH(int, requestCount); // -1: Qt may send again
+
+        m_server->setReplies(replies);
+        m_test->environment().transferTimeout = timeout;
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QVERIFY(run.isBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        const StringTable &strings = run.app.strings();
+        QCOMPARE(run.outlets().messageTitle->text(),
+                 strings.text(sent ? "success_sent_message" : "error_invalid_request"));
+        QCOMPARE(run.outlets().messageErrorField->text(), detail);
+        QCOMPARE(run.outlets().messageBackButton->isHidden(), sent);
+        QVERIFY(run.isIdle());
+        QCOMPARE(UserDefaults(m_test->settingsFile()).boolForKey("Migrated"), sent);
+        QCOMPARE(m_test->readSettings().contains("Migrated=true"), sent);
+        if (requestCount >= 0)
+            QCOMPARE(m_server->requests().size(), requestCount);
+        for (const RecordedRequest &request : m_server->requests()) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.body, m_server->requests().first().body);
+        }
+    }
+
+    void aRestartAfterSuccessOpensOnAlreadyRequested()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        {
+            Run run(*m_test, m_application);
+            run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+            QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+            QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        }
+        MigratorApplication again(m_test->environment());
+        again.launch();
+        QCOMPARE(again.delegate().outlets().mainTabs->currentIndex(), 2);
+        QCOMPARE(again.delegate().outlets().messageTitle->text(), again.strings().text("already_requested"));
+    }
+
+    void backAfterAFailureAndSendingAgain()
+    {
+        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageErrorField->text(), QStringLiteral("HTTP Error"));
+
+        QTest::mouseClick(run.outlets().messageBackButton, Qt::LeftButton);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
+        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QVERIFY(run.isBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    void invalidAddressOpensAnAlert_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty") << "";
+        QTest::newRow("trailing blank") << "ann@example.org ";
+        QTest::newRow("last label of one character") << "ann@example.o";
+    }
+
+    void invalidAddressOpensAnAlert()
+    {
+        QFETCH(QString, address);
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(address);
+
+        QPointer<QMessageBox> alert = run.alert();
+        QVERIFY(alert);
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QCOMPARE(alert->icon(), QMessageBox::Warning);
+        const StringTable &strings = run.app.strings();
+        QCOMPARE(alert->text(), strings.text("error_email_invalid"));
+        QCOMPARE(alert->informativeText(), strings.text("error_email_invalid_explanation"));
+        QVERIFY(alert->text() != QLatin1String("error_email_invalid"));
+        QCOMPARE(alert->buttons().size(), 1);
+        QCOMPARE(alert->buttons().first()->text(), strings.text("generic_ok"));
+
+        // Nothing else changes: the form stays as it was.
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(run.isIdle());
+        QCOMPARE(run.outlets().requestEmailField->text(), address);
+
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!alert, patience); // closed and gone
+        QVERIFY(run.isIdle());
+    }
+
+    void everyFailedTestShowsANewAlertAndSendsNothing()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example"));
+        QPointer<QMessageBox> first = run.alert();
+        QVERIFY(first);
+        QTest::mouseClick(first->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, patience);
+
+        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QPointer<QMessageBox> second = run.alert();
+        QVERIFY(second);
+        QTest::keyClick(second, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!second, patience);
+
+        // Only the corrected address goes out.
+        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral(".org"));
+        QTest::keyClick(run.outlets().requestEmailField, Qt::Key_Return);
+        QVERIFY(!run.alert());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // Without a bundle to read nothing is sent and the form stays busy.
+    void noBundleLeavesTheFormBusy_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("not a folder") << "file";
+        QTest::newRow("missing") << "missing";
+    }
+
+    void noBundleLeavesTheFormBusy()
+    {
+        QFETCH(QString, location);
+        const QString path = m_folder.filePath(location);
+        if (location == "file")
+            BundleFixture::writeFile(path, "not a bundle");
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+
+        TestEnvironment &test = *m_test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        app.delegate().didDropFiles({QUrl::fromLocalFile(path)});
+        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
+        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
+        app.delegate().sendRequest(outlets.requestSendButton);
+
+        QVERIFY(Controls::isAnimating(*outlets.requestIndicator));
+        QVERIFY(!outlets.requestEmailField->isEnabled());
+        QVERIFY(!outlets.requestSendButton->isEnabled());
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+    }
+
+    void noApplicationChosenLeavesTheFormBusy()
+    {
+        MigratorApplication app(m_test->environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
+        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClick(outlets.requestEmailField, Qt::Key_Return);
+        QVERIFY(Controls::isAnimating(*outlets.requestIndicator));
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+    }
+
+    void closingTheWindowDuringATransferEndsTheProgram()
+    {
+        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        {
+            Run run(*m_test, m_application);
+            QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+            run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+
+            bool safetyNetFired = false;
+            QTimer::singleShot(0, &run.app.window(), &QWidget::close);
+            QTimer::singleShot(patience, qApp, [&safetyNetFired] {
+                safetyNetFired = true;
+                QCoreApplication::quit();
+            });
+            QApplication::exec();
+            QVERIFY(!safetyNetFired);
+            QCOMPARE(quit.count(), 1);
+        } // the controller and its loader go here, with the transfer in flight
+        QVERIFY(!m_test->readSettings().contains("Migrated"));
+    }
+
+private:
+    TestCertificate m_certificate;
+    QTemporaryDir m_folder;
+    int m_runs = 0;
+    std::unique_ptr<HttpsTestServer> m_server;
+    std::unique_ptr<TestEnvironment> m_test;
+    QString m_application;
+};
+
+QTEST_MAIN(TestMigrationFlow)
+#include "tst_migrationflow.moc"
