@@ -11,6 +11,11 @@
 namespace Utf8 {
 
 std::optional<QByteArray> encode(QStringView text);
+
+// Appends the UTF-8 bytes of the text to the buffer piece by piece, so that
+// a long text needs no second full-size copy. False, with the buffer as it
+// was, when the text cannot be encoded exactly.
+bool appendEncoded(QByteArray &buffer, QStringView text);
 std::optional<QString> decode(QByteArrayView bytes);
 
 } // namespace Utf8

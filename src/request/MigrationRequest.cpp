@@ -36,20 +36,32 @@ QByteArray encodeMultipartBody(const RequestFields &fields, const QString &bound
 {
     QByteArray body;
     const std::optional<QByteArray> opening = Utf8::encode(QStringLiteral("--%1\r\n").arg(boundary));
+    const std::optional<QByteArray> closing = Utf8::encode(QStringLiteral("--%1--\r\n").arg(boundary));
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     if (opening) {
+        // UTF-8 never takes fewer bytes than UTF-16 code units, so this is
+        // a lower bound: exact for ASCII, and no regrowth for a receipt.
+        constexpr qsizetype headerTextAndLineEnds = 41 + 2 + 2;
+        qsizetype estimate = closing ? closing->size() : 0;
+        for (const auto &[name, value] : fields)
+            estimate += opening->size() + headerTextAndLineEnds + name.size() + value.size();
+        body.reserve(estimate);
+
         for (const auto &[name, value] : fields) {
             const std::optional<QByteArray> header = Utf8::encode(
                 QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
             if (!header)
                 continue;
-            const std::optional<QByteArray> content = Utf8::encode(value);
-            if (!content)
+            const qsizetype partStart = body.size();
+            body.append(*opening).append(*header).append(lineEnd);
+            if (!Utf8::appendEncoded(body, value)) {
+                body.truncate(partStart);
                 continue;
-            body.append(*opening).append(*header).append(lineEnd).append(*content).append(lineEnd);
+            }
+            body.append(lineEnd);
         }
     }
-    if (const std::optional<QByteArray> closing = Utf8::encode(QStringLiteral("--%1--\r\n").arg(boundary)))
+    if (closing)
         body.append(*closing);
     return body;
 }

@@ -79,10 +79,14 @@ QString receiptText(const Bundle &bundle)
     const std::optional<QUrl> receipt = bundle.appStoreReceiptURL();
     if (!receipt || !receipt->isLocalFile())
         return QString();
-    const std::optional<QByteArray> contents = FileContents::readRegularFile(receipt->toLocalFile());
-    if (!contents)
-        return QString();
-    return QString::fromLatin1(contents->toBase64());
+    QByteArray base64;
+    {
+        const std::optional<QByteArray> contents = FileContents::readRegularFile(receipt->toLocalFile());
+        if (!contents)
+            return QString();
+        base64 = contents->toBase64();
+    } // the raw bytes go before the text is made: receipts can be large
+    return QString::fromLatin1(base64);
 }
 
 RequestFields collectRequestFields(const Bundle &bundle, const QString &email,

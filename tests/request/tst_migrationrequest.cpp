@@ -185,6 +185,37 @@ private slots:
         QCOMPARE(request.headerFields.value(1).second, QByteArray("0"));
     }
 
+    // Long values are encoded piece by piece; a character made of two
+    // UTF-16 units must survive wherever the pieces are cut.
+    void longValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        const QString smiley = QString::fromUtf8("\U0001F600");
+        for (const qsizetype before : {16382, 16383, 16384, 32767}) {
+            QTest::addRow("astral character after %lld units", qlonglong(before))
+                << QString(before, QChar('a')) + smiley + QString(20000, QChar(0xe9));
+        }
+        QTest::newRow("ASCII, a few pieces") << QString(100000, QChar('Z'));
+    }
+
+    void longValues()
+    {
+        QFETCH(QString, value);
+        const QByteArray body = encodeMultipartBody(oneField("file", value), boundary);
+        QCOMPARE(body, part("file", value.toUtf8()) + closing);
+        const auto reading = MultipartReader::read(contentType, body);
+        QVERIFY(reading);
+        QCOMPARE(reading->parts.value(0).value, value.toUtf8());
+    }
+
+    void loneSurrogateFarIntoALongValueDropsThatPart()
+    {
+        RequestFields fields{{"lang", "en"}, {"file", QString(50000, QChar('a')) + QChar(0xd800) + "b"}};
+        QCOMPARE(encodeMultipartBody(fields, boundary), part("lang", "en") + closing);
+        fields["file"] = QString(16383, QChar('a')) + QChar(0xd83d); // ends inside a pair
+        QCOMPARE(encodeMultipartBody(fields, boundary), part("lang", "en") + closing);
+    }
+
     void request()
     {
         const QUrl endpoint("https://www.tarnvik.com/ressources/quorvane/migration2.php");
