@@ -1,10 +1,12 @@
 #include "platform/UrlLoader.h"
 
+#include <QEventLoop>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -86,8 +88,21 @@ QNetworkRequest networkRequest(const UrlRequest &request)
 class UrlLoader::Session : public QObject
 {
 public:
+    explicit Session(QEventLoop &loop)
+        : m_loop(loop)
+    {
+    }
+
     void start(std::shared_ptr<Transfer> transfer) { send(std::move(transfer)); }
 
+    // Cancels what is in flight and ends the thread's event loop.
+    void stop()
+    {
+        cancelAll();
+        m_loop.quit();
+    }
+
+private:
     void cancelAll()
     {
         const auto inFlight = m_inFlight;
@@ -99,7 +114,6 @@ public:
         m_inFlight.clear();
     }
 
-private:
     QNetworkAccessManager &manager()
     {
         // Made on first use so that it belongs to the worker thread. No
@@ -171,29 +185,32 @@ private:
         return true;
     }
 
+    QEventLoop &m_loop;
     QNetworkAccessManager *m_manager = nullptr;
     QHash<QNetworkReply *, std::shared_ptr<Transfer>> m_inFlight;
 };
 
 UrlLoader::UrlLoader()
-    : m_session(new Session)
 {
-    m_thread.setObjectName(QStringLiteral("UrlLoader"));
-    m_session->moveToThread(&m_thread);
-    m_thread.start();
+    // A std::thread rather than a QThread: QThread::wait() returns before the
+    // thread has really ended, while thread-local state (OpenSSL's among it)
+    // may still be being released. join() waits for all of it.
+    std::promise<Session *> ready;
+    std::future<Session *> session = ready.get_future();
+    m_thread = std::thread([&ready] {
+        QEventLoop loop;
+        Session running(loop);
+        ready.set_value(&running);
+        loop.exec();
+    }); // the session, its manager and its replies end with the loop, on this thread
+    m_session = session.get();
 }
 
 UrlLoader::~UrlLoader()
 {
-    QMetaObject::invokeMethod(
-        m_session,
-        [session = m_session] {
-            session->cancelAll();
-            delete session;
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    QMetaObject::invokeMethod(m_session, [session = m_session] { session->stop(); },
+                              Qt::QueuedConnection);
+    m_thread.join();
 }
 
 void UrlLoader::startTransfer(const UrlRequest &request, Completion completion)

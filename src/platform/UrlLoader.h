@@ -3,10 +3,10 @@
 #include "platform/UrlRequest.h"
 
 #include <QByteArray>
-#include <QThread>
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 // Sends HTTP requests from a worker thread of its own.
 //
@@ -37,6 +37,6 @@ public:
 private:
     class Session;
 
-    QThread m_thread;
-    Session *m_session; // lives on m_thread, deleted there
+    std::thread m_thread;
+    Session *m_session = nullptr; // made, used and destroyed on m_thread
 };

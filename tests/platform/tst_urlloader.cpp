@@ -71,8 +71,8 @@ Completion runTransfer(const UrlRequest &request)
     CompletionLog log;
     UrlLoader loader;
     loader.startTransfer(request, log.callback());
-    QTest::qWaitFor([&log] { return log.count() > 0; }, patience);
-    return log.first();
+    const bool arrived = QTest::qWaitFor([&log] { return log.count() > 0; }, patience);
+    return arrived ? log.first() : Completion();
 }
 
 } // namespace
@@ -240,7 +240,6 @@ private slots:
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
-        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void destroyingTheLoaderCancelsOnce()

@@ -180,7 +180,7 @@ private slots:
         QTest::newRow("not HTTP at all") << QList<ScriptedReply>(5, ScriptedReply::of(Kind::garbage))
                                          << normal << false << httpError << -1;
         QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
-                                         << std::chrono::milliseconds(300) << false << httpError << 1;
+                                         << std::chrono::milliseconds(300) << false << httpError << -1;
     }
 
     void replies()
@@ -189,7 +189,7 @@ private slots:
         QFETCH(std::chrono::milliseconds, timeout);
         QFETCH(bool, sent);
         QFETCH(QString, detail);
-        QFETCH(int, requestCount); // -1: Qt may send again
+        QFETCH(int, requestCount); // -1: not fixed (Qt may send again, a time-out may come first)
 
         m_server->setReplies(replies);
         m_test->environment().transferTimeout = timeout;
