@@ -1,10 +1,19 @@
 #include "app/AppDelegate.h"
 
 #include "localization/Localizable.h"
+#include "platform/Bundle.h"
 #include "platform/Controls.h"
+#include "platform/Locale.h"
+#include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 
+#include <QDir>
+
 namespace {
+
+// The bundle identifier of the product whose customers this program serves.
+constexpr char expectedBundleIdentifier[] = "com.tarnvik.Quorvane";
+constexpr char applicationsFolder[] = "/Applications";
 
 struct OutcomeScreen
 {
@@ -69,6 +78,21 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
 
 void AppDelegate::chooseLocation(QObject *)
 {
+    // A fresh panel each time, as a sheet on the window; the completion owns it.
+    auto *panel = new ApplicationPanel(
+        localized("generic_choose"),
+        ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder), QDir::homePath()),
+        m_outlets.window);
+    connect(panel, &QDialog::finished, this, [this, panel](int response) {
+        panel->deleteLater();
+        const std::optional<QUrl> url = panel->URL();
+        if (response != QDialog::Accepted || !url)
+            return;
+        // The panel goes away before the next screen comes up.
+        panel->close();
+        applicationChosen(*url);
+    });
+    panel->open();
 }
 
 void AppDelegate::sendRequest(QObject *)
@@ -93,6 +117,17 @@ void AppDelegate::didDropFiles(const QList<QUrl> &files)
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
+    const std::optional<Bundle> bundle = Bundle::open(url, Locale::languageCode(m_environment.locale));
+    const QVariant identifier =
+        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
+    const bool isTheProduct = identifier.typeId() == QMetaType::QString
+                              && identifier.toString() == QLatin1String(expectedBundleIdentifier);
+    if (!isTheProduct) {
+        showOutcome(OutcomeKind::invalidApplication, QString());
+        return;
+    }
+    Controls::selectNextPage(*m_outlets.mainTabs);
+    Controls::makeFirstResponder(*m_outlets.window, m_outlets.requestEmailField);
 }
 
 void AppDelegate::postMigrationRequest(const QString &)
