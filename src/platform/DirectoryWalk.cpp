@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -14,25 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths are kept as plain strings: a std::filesystem::path also holds its
+// parsed components, and copying those for every entry doubles the walk.
 struct Entry
 {
-    fs::path path;
+    std::string path;
     bool entered; // a plain folder, not a link, not a package
 };
 
 // The name of a listed entry: what follows the last slash of its path.
-std::string_view fileName(const fs::path &path)
+std::string_view fileName(const std::string &path)
 {
-    const std::string &native = path.native();
-    const auto slash = native.rfind('/');
-    return slash == std::string::npos ? std::string_view(native)
-                                      : std::string_view(native).substr(slash + 1);
-}
-
-bool isHidden(const fs::path &path)
-{
-    const std::string_view name = fileName(path);
-    return !name.empty() && name.front() == '.';
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 // The visible entries of one folder, in listing order; none when the folder
@@ -48,14 +43,15 @@ std::optional<std::vector<Entry>> visibleEntries(const fs::path &folder)
         if (error)
             return std::nullopt;
         const fs::directory_entry &entry = *it;
-        if (isHidden(entry.path()))
+        const std::string &path = entry.path().native();
+        const std::string_view name = fileName(path);
+        if (name.empty() || name.front() == '.')
             continue;
         // The type comes from the listing itself where the file system
         // provides it; it describes the entry, never a link's target.
         std::error_code typeError;
         const bool folderEntry = !entry.is_symlink(typeError) && entry.is_directory(typeError);
-        entries.push_back({entry.path(),
-                           folderEntry && !FileFacts::hasPackageExtension(FileFacts::qtPath(entry.path()))});
+        entries.push_back({path, folderEntry && !FileFacts::hasPackageExtension(FileFacts::qtPath(name))});
     }
     if (error)
         return std::nullopt;
@@ -89,7 +85,7 @@ bool walk(const QUrl &folder, const Visitor &visit)
         visit(entry.path);
         if (!entry.entered)
             continue;
-        if (auto inner = visibleEntries(entry.path); inner && !inner->empty())
+        if (auto inner = visibleEntries(fs::path(entry.path)); inner && !inner->empty())
             levels.push_back({std::move(*inner)});
     }
     return true;
@@ -98,7 +94,7 @@ bool walk(const QUrl &folder, const Visitor &visit)
 std::optional<QList<QUrl>> contents(const QUrl &folder)
 {
     QList<QUrl> urls;
-    const bool listed = walk(folder, [&urls](const fs::path &path) {
+    const bool listed = walk(folder, [&urls](const std::string &path) {
         urls.append(QUrl::fromLocalFile(FileFacts::qtPath(path)));
     });
     if (!listed)

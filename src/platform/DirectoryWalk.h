@@ -3,9 +3,9 @@
 #include <QList>
 #include <QUrl>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 // A deep walk over a folder, the way the file manager presents it: every
 // item below the folder, depth first, each folder's entries in the order the
@@ -22,7 +22,9 @@
 // of open folders stays at one however deep the tree is.
 namespace DirectoryWalk {
 
-using Visitor = std::function<void(const std::filesystem::path &)>;
+// Receives each item's local path in the file-name encoding (see
+// FileFacts::qtPath).
+using Visitor = std::function<void(const std::string &path)>;
 
 // Calls visit for every item; false, without any call, when the folder
 // itself cannot be listed (not a local file URL, missing, not a folder).

@@ -86,9 +86,9 @@ std::filesystem::path nativePath(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-QString qtPath(const std::filesystem::path &path)
+QString qtPath(std::string_view path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
 }
 
 } // namespace FileFacts

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 // What the file manager knows about one file URL: whether it names a folder,
 // and whether that folder is a package, a folder shown to the user as one
@@ -40,6 +41,6 @@ QString pathExtension(const QString &path);
 // Local paths between Qt and the standard library, in the file-name encoding
 // that QFile uses, so that both name the same file.
 std::filesystem::path nativePath(const QString &path);
-QString qtPath(const std::filesystem::path &path);
+QString qtPath(std::string_view path);
 
 } // namespace FileFacts

@@ -56,10 +56,11 @@ QList<QUrl> DropAcceptance::acceptedFiles(const QList<QUrl> &dropped) const
 QList<QUrl> DropAcceptance::collectFolderContents(const QUrl &folder) const
 {
     QList<QUrl> found;
-    DirectoryWalk::walk(folder, [this, &found](const std::filesystem::path &item) {
-        const QString path = FileFacts::qtPath(item);
-        if (hasExpectedExtension(path))
-            found.append(QUrl::fromLocalFile(path));
+    DirectoryWalk::walk(folder, [this, &found](const std::string &item) {
+        // Only the name decides, so only the name is converted for most items.
+        const std::string_view name = std::string_view(item).substr(item.rfind('/') + 1);
+        if (hasExpectedExtension(FileFacts::qtPath(name)))
+            found.append(QUrl::fromLocalFile(FileFacts::qtPath(item)));
     });
     return found;
 }

@@ -150,7 +150,7 @@ private slots:
 
         int visits = 0;
         const bool listed = DirectoryWalk::walk(QUrl::fromLocalFile(QDir(root.path()).filePath(item)),
-                                                [&visits](const std::filesystem::path &) { ++visits; });
+                                                [&visits](const std::string &) { ++visits; });
         QVERIFY(!listed);
         QCOMPARE(visits, 0);
         QVERIFY(!DirectoryWalk::contents(QUrl::fromLocalFile(QDir(root.path()).filePath(item))));
