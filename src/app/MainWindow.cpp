@@ -24,6 +24,9 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(
         QIcon(QStringLiteral(":/icons/quorvane-migrator.svg")).pixmap(QSize(64, 64)));
+    // Screen readers announce the drop area by its hint; the choose button
+    // beside it does the same job for those who cannot drag.
+    m_ui->dragDropView->setAccessibleName(m_ui->dropHint->text());
     m_ui->requestIndicator->setVisible(false);
     QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
     indicatorPolicy.setRetainSizeWhenHidden(true);

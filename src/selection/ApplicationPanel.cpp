@@ -11,9 +11,12 @@
 
 namespace {
 
+// The panel lists a link by what it points at, and opens it as such; so a
+// link to a bundle counts as the bundle here.
 bool isPackage(const QString &path)
 {
-    return FileFacts::isPackage(QUrl::fromLocalFile(path)).value_or(false);
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !target.isEmpty() && FileFacts::isPackage(QUrl::fromLocalFile(target)).value_or(false);
 }
 
 } // namespace
@@ -36,15 +39,16 @@ ApplicationPanel::ApplicationPanel(const QString &prompt, const QString &startFo
     connect(this, &QFileDialog::fileSelected, this, &ApplicationPanel::choose);
 
     // The dialog titles its button "Open" whenever a folder is selected,
-    // bundles included; these connections run after its own and put the
-    // prompt back for a bundle, which the button chooses.
-    connect(this, &QFileDialog::currentChanged, this, &ApplicationPanel::relabelForPackages);
-    connect(this, &QFileDialog::directoryEntered, this, &ApplicationPanel::relabelForPackages);
+    // bundles included, and sometimes keeps that title after it entered one.
+    // These connections run after its own and restore the prompt unless the
+    // button really opens a folder.
+    connect(this, &QFileDialog::currentChanged, this, &ApplicationPanel::relabelConfirmButton);
+    connect(this, &QFileDialog::directoryEntered, this, &ApplicationPanel::relabelConfirmButton);
     if (auto *fileName = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-        connect(fileName, &QLineEdit::textChanged, this, &ApplicationPanel::relabelForPackages);
+        connect(fileName, &QLineEdit::textChanged, this, &ApplicationPanel::relabelConfirmButton);
     if (auto *view = findChild<QAbstractItemView *>(QStringLiteral("listView")); view && view->selectionModel())
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &ApplicationPanel::relabelForPackages);
+                &ApplicationPanel::relabelConfirmButton);
 }
 
 QString ApplicationPanel::startingFolder(const QString &applicationsFolder, const QString &homeFolder)
@@ -74,11 +78,19 @@ bool ApplicationPanel::packageSelected() const
     return files.size() == 1 && isPackage(files.first());
 }
 
-void ApplicationPanel::relabelForPackages()
+bool ApplicationPanel::plainFolderSelected() const
+{
+    // After a folder is entered, the dialog still counts it as selected.
+    const QStringList files = selectedFiles();
+    return files.size() == 1 && QFileInfo(files.first()).isDir() && !isPackage(files.first())
+           && QFileInfo(files.first()) != QFileInfo(directory().absolutePath());
+}
+
+void ApplicationPanel::relabelConfirmButton()
 {
     const auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     QPushButton *confirm = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-    if (confirm && packageSelected())
+    if (confirm && !plainFolderSelected())
         confirm->setText(m_prompt);
 }
 

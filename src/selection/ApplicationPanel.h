@@ -28,8 +28,9 @@ public:
 private:
     void choose(const QString &path);
     void chooseIfPackage(const QString &folder);
-    void relabelForPackages();
+    void relabelConfirmButton();
     bool packageSelected() const;
+    bool plainFolderSelected() const;
 
     const QString m_prompt;
     std::optional<QUrl> m_chosen;

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -137,6 +138,7 @@ private slots:
         m_other = BundleFixture::makeApp(m_root.filePath("Applications"), "Other.app",
                                          withIdentifier("org.example.Other"));
         QVERIFY(m_root.mkpath("Applications/Utilities"));
+        QVERIFY(QFile::link(m_product, m_root.filePath("Shortcut.app")));
     }
 
     void identity_data()
@@ -314,15 +316,18 @@ private slots:
 
     void returnOnATypedBundlePathChoosesIt_data()
     {
+        QTest::addColumn<QString>("bundle");
         QTest::addColumn<bool>("product");
-        QTest::newRow("the product") << true;
-        QTest::newRow("another application") << false;
+        QTest::newRow("the product") << "Applications/Quorvane.app" << true;
+        QTest::newRow("another application") << "Applications/Other.app" << false;
+        QTest::newRow("a link to the product") << "Shortcut.app" << true;
     }
 
     void returnOnATypedBundlePathChoosesIt()
     {
+        QFETCH(QString, bundle);
         QFETCH(bool, product);
-        const QString bundle = product ? m_product : m_other;
+        bundle = m_root.filePath(bundle);
         auto window = launched();
         const QPointer<ApplicationPanel> panel = openPanel(*window);
         QVERIFY(panel);
@@ -376,6 +381,23 @@ private slots:
         typeAndPress(*panel, QStringLiteral("Quorvane.app"), Qt::Key_Return);
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
         QVERIFY(onRequestForm(*window));
+    }
+
+    void confirmButtonSaysWhatItDoes()
+    {
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        QPushButton *confirm = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        const QString prompt = window->app.strings().text("generic_choose");
+
+        typeAndPress(*panel, m_root.filePath("Applications"), Qt::Key_Return);
+        QCOMPARE(confirm->text(), prompt);
+        QTest::keyClicks(fileNameField(*panel), QStringLiteral("Utilities"));
+        QVERIFY(confirm->text() != prompt); // it opens that folder
+        fileNameField(*panel)->clear();
+        QTest::keyClicks(fileNameField(*panel), QStringLiteral("Quorvane.app"));
+        QCOMPARE(confirm->text(), prompt);
     }
 
     void selectedBundleIsChosenWithTheButtonOrADoubleClick_data()
