@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvane Migrator"));
     QApplication::setOrganizationName(QStringLiteral("Tarnvik"));
     QApplication::setDesktopFileName(QStringLiteral("com.tarnvik.QuorvaneMigrator"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane-migrator.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg")));
 
     MigratorApplication migrator(AppEnvironment::standard());
     migrator.launch();

@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
 
+#include "app/ContactPage.h"
 #include "localization/Localizable.h"
 #include "platform/Bundle.h"
 #include "platform/Controls.h"
 #include "platform/Locale.h"
+#include "platform/Workspace.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 
@@ -17,8 +19,8 @@ constexpr char applicationsFolder[] = "/Applications";
 
 struct OutcomeScreen
 {
-    const char *titleKey;
-    const char *subtitleKey;
+    Localizable title;
+    Localizable subtitle;
     bool showsContact;
     bool showsBack;
     std::optional<int> backTag; // the page the back button returns to
@@ -28,13 +30,13 @@ OutcomeScreen outcomeScreen(OutcomeKind kind)
 {
     switch (kind) {
     case OutcomeKind::invalidApplication:
-        return {"error_invalid_app", "error_invalid_app_explanation", false, true, 0};
+        return {Localizable{"error_invalid_app"}, Localizable{"error_invalid_app_explanation"}, false, true, 0};
     case OutcomeKind::requestSent:
-        return {"success_sent_message", "success_sent_message_explanation", false, false, std::nullopt};
+        return {Localizable{"success_sent_message"}, Localizable{"success_sent_message_explanation"}, false, false, std::nullopt};
     case OutcomeKind::invalidRequest:
-        return {"error_invalid_request", "error_invalid_request_explanation", true, true, 1};
+        return {Localizable{"error_invalid_request"}, Localizable{"error_invalid_request_explanation"}, true, true, 1};
     case OutcomeKind::alreadyRequested:
-        return {"already_requested", "already_requested_explanation", false, false, std::nullopt};
+        return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, false, false, std::nullopt};
     }
     Q_UNREACHABLE();
 }
@@ -106,6 +108,9 @@ void AppDelegate::comeBack(QObject *sender)
 
 void AppDelegate::contactUs(QObject *)
 {
+    const auto page = contactPageURL(m_environment.siteRoot, Locale::languageCode(m_environment.locale));
+    if (page)
+        Workspace::openURL(*page);
 }
 
 void AppDelegate::didDropFiles(const QList<QUrl> &files)
@@ -137,8 +142,8 @@ void AppDelegate::postMigrationRequest(const QString &)
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail)
 {
     const OutcomeScreen screen = outcomeScreen(kind);
-    m_outlets.messageTitle->setText(localized(screen.titleKey));
-    m_outlets.messageSubtitle->setText(localized(screen.subtitleKey));
+    m_outlets.messageTitle->setText(screen.title.localized(m_strings));
+    m_outlets.messageSubtitle->setText(screen.subtitle.localized(m_strings));
     m_outlets.messageContactButton->setHidden(!screen.showsContact);
     m_outlets.messageBackButton->setHidden(!screen.showsBack);
     if (screen.backTag)

@@ -23,15 +23,13 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(
-        QIcon(QStringLiteral(":/icons/quorvane-migrator.svg")).pixmap(QSize(64, 64)));
-    // Screen readers announce the drop area by its hint; the choose button
-    // beside it does the same job for those who cannot drag.
-    m_ui->dragDropView->setAccessibleName(m_ui->dropHint->text());
+        QIcon(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg")).pixmap(QSize(64, 64)));
     m_ui->requestIndicator->setVisible(false);
     QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
     indicatorPolicy.setRetainSizeWhenHidden(true);
     m_ui->requestIndicator->setSizePolicy(indicatorPolicy);
     setUpMenus();
+    setUpAccessibility();
 }
 
 MainWindow::~MainWindow() = default;
@@ -102,6 +100,25 @@ void MainWindow::setUpMenus()
     connect(ui.actionCopy, &QAction::triggered, field, &QLineEdit::copy);
     connect(ui.actionPaste, &QAction::triggered, field, &QLineEdit::paste);
     connect(ui.actionSelectAll, &QAction::triggered, field, &QLineEdit::selectAll);
+}
+
+void MainWindow::setUpAccessibility()
+{
+    Ui::MainWindow &ui = *m_ui;
+    // Screen readers announce the drop area together with its alternative
+    // for people who cannot drag: the Choose button.
+    ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
+    ui.dragDropView->setAccessibleDescription(
+        Localizable{"a11y_drop_area_description"}.localized(m_strings)
+            .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&'))));
+    ui.chooseButton->setAccessibleDescription(Localizable{"a11y_choose_button_description"}.localized(m_strings));
+    ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
+    ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
+    ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
+    ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
+    ui.messageErrorField->setAccessibleName(Localizable{"a11y_outcome_detail"}.localized(m_strings));
+    ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
+    ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
 }
 
 void MainWindow::showAbout()

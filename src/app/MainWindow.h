@@ -29,6 +29,7 @@ public:
 
 private:
     void setUpMenus();
+    void setUpAccessibility();
     void showAbout();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

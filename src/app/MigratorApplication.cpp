@@ -1,12 +1,16 @@
 #include "app/MigratorApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 
 MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     : m_strings(environment.locale)
     , m_delegate(environment, m_strings)
     , m_window(m_strings)
 {
+    if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qtTranslator);
     m_delegate.connectOutlets(m_window.outlets());
     m_window.connectActions(m_delegate);
 }

@@ -5,6 +5,8 @@
 #include "app/MainWindow.h"
 #include "platform/StringTable.h"
 
+#include <QTranslator>
+
 // Puts the application together in the order it relies on: the string
 // table, the controller, then the window loaded from the interface file with
 // its outlets and actions connected to the controller.
@@ -21,6 +23,7 @@ public:
     MainWindow &window() { return m_window; }
 
 private:
+    QTranslator m_qtTranslator; // Qt's own texts: file dialog, message boxes
     StringTable m_strings;
     AppDelegate m_delegate;
     MainWindow m_window;

@@ -153,5 +153,45 @@
 
 Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
     </message>
+    <message>
+        <source>a11y_drop_area</source>
+        <translation>Drop area for Quorvane</translation>
+    </message>
+    <message>
+        <source>a11y_drop_area_description</source>
+        <translation>Drop Quorvane.app, or a folder that contains it, here. You can also use the “%1” button.</translation>
+    </message>
+    <message>
+        <source>a11y_choose_button_description</source>
+        <translation>Opens a dialog in which you choose the installed Quorvane application</translation>
+    </message>
+    <message>
+        <source>a11y_email_field</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>a11y_email_field_description</source>
+        <translation>The address at which you will receive your new licence</translation>
+    </message>
+    <message>
+        <source>a11y_send_button_description</source>
+        <translation>Sends your migration request to Tarnvik</translation>
+    </message>
+    <message>
+        <source>a11y_busy_indicator</source>
+        <translation>Sending your request…</translation>
+    </message>
+    <message>
+        <source>a11y_outcome_detail</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>a11y_contact_button_description</source>
+        <translation>Opens Tarnvik’s contact page in your web browser</translation>
+    </message>
+    <message>
+        <source>a11y_back_button_description</source>
+        <translation>Returns to the previous step</translation>
+    </message>
 </context>
 </TS>

@@ -153,5 +153,45 @@
 
 Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
     </message>
+    <message>
+        <source>a11y_drop_area</source>
+        <translation>Zone de dépôt pour Quorvane</translation>
+    </message>
+    <message>
+        <source>a11y_drop_area_description</source>
+        <translation>Déposez ici Quorvane.app, ou un dossier qui le contient. Vous pouvez aussi utiliser le bouton « %1 ».</translation>
+    </message>
+    <message>
+        <source>a11y_choose_button_description</source>
+        <translation>Ouvre une fenêtre dans laquelle vous choisissez l’application Quorvane installée</translation>
+    </message>
+    <message>
+        <source>a11y_email_field</source>
+        <translation>Adresse électronique</translation>
+    </message>
+    <message>
+        <source>a11y_email_field_description</source>
+        <translation>L’adresse à laquelle vous recevrez votre nouvelle licence</translation>
+    </message>
+    <message>
+        <source>a11y_send_button_description</source>
+        <translation>Envoie votre demande de migration à Tarnvik</translation>
+    </message>
+    <message>
+        <source>a11y_busy_indicator</source>
+        <translation>Envoi de votre demande…</translation>
+    </message>
+    <message>
+        <source>a11y_outcome_detail</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>a11y_contact_button_description</source>
+        <translation>Ouvre la page de contact de Tarnvik dans votre navigateur</translation>
+    </message>
+    <message>
+        <source>a11y_back_button_description</source>
+        <translation>Revient à l’étape précédente</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,86 @@
+#include "app/MigratorApplication.h"
+#include "selection/DragDropView.h"
+#include "support/TestEnvironment.h"
+
+#include <QAccessible>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+    return interface ? interface->text(kind) : QString();
+}
+
+// The next widget that Tab would move to, visible or not.
+QWidget *nextTabStop(QWidget *widget)
+{
+    for (QWidget *next = widget->nextInFocusChain(); next && next != widget; next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            return next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void everyControlIsAnnounced_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France);
+    }
+
+    void everyControlIsAnnounced()
+    {
+        QFETCH(QLocale, locale);
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        QWidget &window = app.window();
+
+        const auto widgets = window.findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_")
+                || widget->objectName().startsWith("_q_") || widget->objectName().isEmpty())
+                continue;
+            const QString name = accessibleText(widget, QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+            QVERIFY2(!name.contains('_'), qPrintable(widget->objectName() + ": " + name));
+        }
+
+        const auto &outlets = app.delegate().outlets();
+        // The drop area is announced with its keyboard alternative.
+        QVERIFY(!accessibleText(outlets.dragDropView, QAccessible::Name).isEmpty());
+        const QString chooseTitle = window.findChild<QPushButton *>("chooseButton")->text().remove('&');
+        QVERIFY(accessibleText(outlets.dragDropView, QAccessible::Description).contains(chooseTitle));
+        QVERIFY(!accessibleText(outlets.requestIndicator, QAccessible::Name).isEmpty());
+        QVERIFY(!accessibleText(outlets.messageErrorField, QAccessible::Name).isEmpty());
+        QVERIFY(!accessibleText(outlets.requestEmailField, QAccessible::Description).isEmpty());
+    }
+
+    void tabOrderFollowsEachPage()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        QWidget *chooseButton = app.window().findChild<QPushButton *>("chooseButton");
+        QCOMPARE(nextTabStop(chooseButton), outlets.requestEmailField.data());
+        QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestSendButton.data());
+        QCOMPARE(nextTabStop(outlets.requestSendButton), outlets.messageContactButton.data());
+        QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageBackButton.data());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
