@@ -11,9 +11,16 @@
 #include "request/EmailAddress.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
+#include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 
+#include <QDir>
+
 namespace {
+
+// The bundle identifier of the product whose customers this program serves.
+constexpr char expectedBundleIdentifier[] = "com.tarnvik.Quorvane";
+constexpr char applicationsFolder[] = "/Applications";
 
 struct OutcomeScreen
 {
@@ -84,6 +91,21 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
 
 void AppDelegate::chooseLocation(QObject *)
 {
+    // A fresh panel each time, as a sheet on the window; the completion owns it.
+    auto *panel = new ApplicationPanel(
+        localized("generic_choose"),
+        ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder), QDir::homePath()),
+        m_outlets.window);
+    connect(panel, &QDialog::finished, this, [this, panel](int response) {
+        panel->deleteLater();
+        const std::optional<QUrl> url = panel->URL();
+        if (response != QDialog::Accepted || !url)
+            return;
+        // The panel goes away before the next screen comes up.
+        panel->close();
+        applicationChosen(*url);
+    });
+    panel->open();
 }
 
 void AppDelegate::sendRequest(QObject *)
@@ -122,6 +144,17 @@ void AppDelegate::didDropFiles(const QList<QUrl> &files)
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
+    const std::optional<Bundle> bundle = Bundle::open(url, Locale::languageCode(m_environment.locale));
+    const QVariant identifier =
+        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
+    const bool isTheProduct = identifier.typeId() == QMetaType::QString
+                              && identifier.toString() == QLatin1String(expectedBundleIdentifier);
+    if (!isTheProduct) {
+        showOutcome(OutcomeKind::invalidApplication, QString());
+        return;
+    }
+    Controls::selectNextPage(*m_outlets.mainTabs);
+    Controls::makeFirstResponder(*m_outlets.window, m_outlets.requestEmailField);
 }
 
 void AppDelegate::postMigrationRequest(const QString &email)

@@ -1,6 +1,95 @@
 #include "selection/DragDropView.h"
 
+#include "selection/DragDropViewDelegate.h"
+#include "selection/DropAcceptance.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+
 DragDropView::DragDropView(QWidget *parent)
     : QFrame(parent)
 {
+    setAcceptDrops(true);
+}
+
+bool DragDropView::checkDraggedItems(const QMimeData &data) const
+{
+    const DropAcceptance rules(m_expectedExt, m_lookOnlyForFolders);
+    const QList<QUrl> files = DropAcceptance::draggedFileURLs(data.urls());
+    return std::any_of(files.cbegin(), files.cend(),
+                       [&rules](const QUrl &file) { return rules.isAcceptable(file); });
+}
+
+Qt::DropAction DragDropView::draggingEntered(const QMimeData &data)
+{
+    m_filesDropped.clear();
+    m_lookOnlyForFolders = DropAcceptance::looksOnlyForFolders(m_expectedExt);
+    return checkDraggedItems(data) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+bool DragDropView::performDragOperation(const QMimeData &data)
+{
+    const DropAcceptance rules(m_expectedExt, m_lookOnlyForFolders);
+    m_filesDropped.append(rules.acceptedFiles(DropAcceptance::draggedFileURLs(data.urls())));
+    if (m_filesDropped.isEmpty())
+        return false;
+    if (auto *receiver = qobject_cast<DragDropViewDelegate *>(m_delegate.data()))
+        receiver->didDropFiles(m_filesDropped);
+    return true;
+}
+
+void DragDropView::dragEnterEvent(QDragEnterEvent *event)
+{
+    const bool copyOffered = event->possibleActions().testFlag(Qt::CopyAction);
+    if (draggingEntered(*event->mimeData()) == Qt::CopyAction && copyOffered) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        setHighlighted(true);
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
+void DragDropView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setHighlighted(false);
+    event->accept();
+}
+
+void DragDropView::dropEvent(QDropEvent *event)
+{
+    setHighlighted(false);
+    if (performDragOperation(*event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
+void DragDropView::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!m_highlighted)
+        return;
+    // The palette's selection colour reads well on light and dark themes.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::Highlight);
+    fill.setAlpha(40);
+    painter.setBrush(fill);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void DragDropView::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
 }

@@ -7,6 +7,7 @@
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -47,7 +48,6 @@ public:
         app.launch();
         // The user drops the product on the first page; the form follows.
         app.delegate().didDropFiles({QUrl::fromLocalFile(application)});
-        Controls::selectPageAtIndex(*outlets().mainTabs, 1);
     }
 
     const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
@@ -112,6 +112,7 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::json(200, accepted)});
         Run run(*m_test, m_application);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
         run.typeAndPressReturn(QStringLiteral("Ann.Lee@Example.ORG"));
         QVERIFY(run.isBusy());
         QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
@@ -307,39 +308,25 @@ private slots:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    // Without a bundle to read nothing is sent and the form stays busy.
-    void noBundleLeavesTheFormBusy_data()
+    // A bundle that can no longer be read at send time: nothing is sent
+    // and the form stays busy.
+    void bundleGoneBeforeSendingLeavesTheFormBusy()
     {
-        QTest::addColumn<QString>("location");
-        QTest::newRow("not a folder") << "file";
-        QTest::newRow("missing") << "missing";
-    }
-
-    void noBundleLeavesTheFormBusy()
-    {
-        QFETCH(QString, location);
-        const QString path = m_folder.filePath(location);
-        if (location == "file")
-            BundleFixture::writeFile(path, "not a bundle");
         m_server->setReplies({ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(QDir(m_application).removeRecursively());
 
-        TestEnvironment &test = *m_test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        const auto &outlets = app.delegate().outlets();
-        app.delegate().didDropFiles({QUrl::fromLocalFile(path)});
-        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
-        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
-        app.delegate().sendRequest(outlets.requestSendButton);
-
-        QVERIFY(Controls::isAnimating(*outlets.requestIndicator));
-        QVERIFY(!outlets.requestEmailField->isEnabled());
-        QVERIFY(!outlets.requestSendButton->isEnabled());
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QVERIFY(run.isBusy());
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->connectionCount(), 0);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(run.isBusy());
     }
 
+    // Not reachable through the window (the form comes only after a
+    // choice), but the controller holds no location then and sends nothing.
     void noApplicationChosenLeavesTheFormBusy()
     {
         MigratorApplication app(m_test->environment());

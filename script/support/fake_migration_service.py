@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""A stand-in for the migration service, for screenshots and manual runs.
+
+Serves HTTPS on localhost and answers every POST to the migration path with
+the JSON reply the real service sends: accepted, or refused. It logs nothing:
+requests carry an e-mail address and a store receipt.
+"""
+import argparse
+import http.server
+import json
+import ssl
+
+MIGRATION_PATH = "/ressources/quorvane/migration2.php"
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    reply = {"status": 200, "error": ""}
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.rfile.read(length)
+        if self.path != MIGRATION_PATH:
+            self.send_error(404)
+            return
+        body = json.dumps(self.reply).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--refuse", action="store_true", help="answer with a refusal")
+    args = parser.parse_args()
+    if args.refuse:
+        Handler.reply = {"status": 403, "error": "This receipt was already used for a migration"}
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,456 @@
+#include "app/MigratorApplication.h"
+#include "platform/Controls.h"
+#include "selection/ApplicationPanel.h"
+#include "selection/DragDropView.h"
+#include "support/BundleFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using BundleFixture::Format;
+
+namespace {
+
+QVariantMap withIdentifier(const QVariant &identifier)
+{
+    QVariantMap info = BundleFixture::quorvaneInfo();
+    if (identifier.isValid())
+        info.insert("CFBundleIdentifier", identifier);
+    else
+        info.remove("CFBundleIdentifier");
+    return info;
+}
+
+} // namespace
+
+// Choosing the product in the open panel or by a drop on the real window,
+// and the identity test that decides between the request form and the
+// invalid-application screen.
+class TestApplicationChoice : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Window
+    {
+        TestEnvironment test;
+        MigratorApplication app{test.environment()};
+        const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
+    };
+
+    static std::unique_ptr<Window> launched()
+    {
+        auto window = std::make_unique<Window>();
+        window->app.launch();
+        return window;
+    }
+
+    static bool onRequestForm(Window &window)
+    {
+        return window.outlets().mainTabs->currentIndex() == 1;
+    }
+
+    static bool onInvalidApplication(Window &window)
+    {
+        const auto &outlets = window.outlets();
+        return outlets.mainTabs->currentIndex() == 2
+               && outlets.messageTitle->text() == window.app.strings().text("error_invalid_app")
+               && outlets.messageErrorField->text().isEmpty() && !outlets.messageBackButton->isHidden()
+               && Controls::tag(*outlets.messageBackButton) == 0;
+    }
+
+    // The field that takes the keyboard whenever the window is active.
+    static bool emailFieldIsFirstResponder(Window &window)
+    {
+        return window.app.window().focusWidget() == window.outlets().requestEmailField;
+    }
+
+    // Opens the panel with the window's choose button, as the user does.
+    static QPointer<ApplicationPanel> openPanel(Window &window)
+    {
+        auto *chooseButton = window.app.window().findChild<QPushButton *>(QStringLiteral("chooseButton"));
+        if (!chooseButton)
+            return nullptr;
+        QTest::mouseClick(chooseButton, Qt::LeftButton);
+        const auto panels = window.app.window().findChildren<ApplicationPanel *>();
+        for (ApplicationPanel *panel : panels) {
+            // The user types once the panel is up and has the keyboard.
+            if (panel->isVisible() && QTest::qWaitForWindowActive(panel))
+                return panel;
+        }
+        return nullptr;
+    }
+
+    static QLineEdit *fileNameField(ApplicationPanel &panel)
+    {
+        return panel.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    }
+
+    static void typeAndPress(ApplicationPanel &panel, const QString &text, Qt::Key key)
+    {
+        QLineEdit *field = fileNameField(panel);
+        QVERIFY(field);
+        field->clear();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, key);
+    }
+
+    static QAbstractItemView *shownFileView(ApplicationPanel &panel)
+    {
+        for (auto *view : panel.findChildren<QAbstractItemView *>()) {
+            if (view->isVisible() && (view->objectName() == QLatin1String("listView")
+                                      || view->objectName() == QLatin1String("treeView")))
+                return view;
+        }
+        return nullptr;
+    }
+
+    static QModelIndex rowNamed(QAbstractItemView &view, const QString &name)
+    {
+        const QAbstractItemModel *model = view.model();
+        for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view.rootIndex());
+            if (index.data().toString() == name)
+                return index;
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_folder.isValid());
+        m_root.setPath(m_folder.path());
+        m_product = BundleFixture::makeApp(m_root.filePath("Applications"), "Quorvane.app",
+                                           BundleFixture::quorvaneInfo(), Format::Xml,
+                                           QByteArray("\x30\x82 receipt"));
+        m_other = BundleFixture::makeApp(m_root.filePath("Applications"), "Other.app",
+                                         withIdentifier("org.example.Other"));
+        QVERIFY(m_root.mkpath("Applications/Utilities"));
+        QVERIFY(QFile::link(m_product, m_root.filePath("Shortcut.app")));
+    }
+
+    void identity_data()
+    {
+        QTest::addColumn<QVariant>("identifier");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("the product") << QVariant("com.tarnvik.Quorvane") << Format::Xml << true;
+        QTest::newRow("the product, binary list") << QVariant("com.tarnvik.Quorvane") << Format::Binary << true;
+        QTest::newRow("other letter case") << QVariant("com.tarnvik.quorvane") << Format::Xml << false;
+        QTest::newRow("trailing space") << QVariant("com.tarnvik.Quorvane ") << Format::Xml << false;
+        QTest::newRow("longer identifier") << QVariant("com.tarnvik.Quorvane.Helper") << Format::Xml << false;
+        QTest::newRow("prefix only") << QVariant("com.tarnvik.Quorvan") << Format::Binary << false;
+        QTest::newRow("another application") << QVariant("org.example.Other") << Format::Xml << false;
+        QTest::newRow("identifier is a number") << QVariant(20) << Format::Binary << false;
+        QTest::newRow("identifier is a list") << QVariant(QVariantList{"com.tarnvik.Quorvane"}) << Format::Xml
+                                              << false;
+        QTest::newRow("no identifier") << QVariant() << Format::Xml << false;
+    }
+
+    void identity()
+    {
+        QFETCH(QVariant, identifier);
+        QFETCH(Format, format);
+        QFETCH(bool, accepted);
+
+        QTemporaryDir folder;
+        const QUrl bundle = QUrl::fromLocalFile(
+            BundleFixture::makeApp(folder.path(), "Quorvane.app", withIdentifier(identifier), format));
+        auto window = launched();
+
+        window->app.delegate().applicationChosen(bundle);
+
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(bundle));
+        if (accepted) {
+            QVERIFY(onRequestForm(*window));
+            QVERIFY(emailFieldIsFirstResponder(*window));
+        } else {
+            QVERIFY(onInvalidApplication(*window));
+        }
+    }
+
+    void notABundle_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("plain file") << "notes.app";
+        QTest::newRow("missing") << "Gone.app";
+        QTest::newRow("folder without information list") << "Empty.app";
+        QTest::newRow("truncated binary information list") << "Truncated.app";
+        QTest::newRow("garbage information list") << "Garbage.app";
+        QTest::newRow("list at the root") << "ListRoot.app";
+    }
+
+    void notABundle()
+    {
+        QFETCH(QString, item);
+        QTemporaryDir folder;
+        const QDir root(folder.path());
+        BundleFixture::writeFile(root.filePath("notes.app"), "text");
+        QVERIFY(root.mkpath("Empty.app/Contents"));
+        const QByteArray binary = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Binary);
+        BundleFixture::writeFile(root.filePath("Truncated.app/Contents/Info.plist"), binary.left(binary.size() / 2));
+        BundleFixture::writeFile(root.filePath("Garbage.app/Contents/Info.plist"),
+                                 "<?xml version=\"1.0\"?><plist><dict><key>CFBundleIdentifier</key>");
+        BundleFixture::writeFile(root.filePath("ListRoot.app/Contents/Info.plist"),
+                                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>"
+                                 "<string>CFBundleIdentifier</string><string>com.tarnvik.Quorvane</string>"
+                                 "</array></plist>");
+        auto window = launched();
+        const QUrl url = QUrl::fromLocalFile(root.filePath(item));
+
+        window->app.delegate().applicationChosen(url);
+
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(url));
+        QVERIFY(onInvalidApplication(*window));
+    }
+
+    void backAfterARejectionKeepsTheRejectedLocation()
+    {
+        auto window = launched();
+        window->app.delegate().applicationChosen(QUrl::fromLocalFile(m_other));
+        QTest::mouseClick(window->outlets().messageBackButton, Qt::LeftButton);
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_other)));
+    }
+
+    void dropTakesTheFirstURLOnly_data()
+    {
+        QTest::addColumn<bool>("productFirst");
+        QTest::newRow("product first") << true;
+        QTest::newRow("other first") << false;
+    }
+
+    void dropTakesTheFirstURLOnly()
+    {
+        QFETCH(bool, productFirst);
+        const QUrl product = QUrl::fromLocalFile(m_product);
+        const QUrl other = QUrl::fromLocalFile(m_other);
+        auto window = launched();
+
+        window->app.delegate().didDropFiles(productFirst ? QList<QUrl>{product, other}
+                                                         : QList<QUrl>{other, product});
+
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(productFirst ? product : other));
+        QCOMPARE(onRequestForm(*window), productFirst);
+        QCOMPARE(onInvalidApplication(*window), !productFirst);
+    }
+
+    void emptyDropDoesNothing()
+    {
+        auto window = launched();
+        window->app.delegate().didDropFiles({});
+        QVERIFY(!window->app.delegate().appLocation());
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+    }
+
+    void droppingTheApplicationsFolderOnTheWindow()
+    {
+        auto window = launched();
+        DragDropView &view = *window->outlets().dragDropView;
+        QMimeData data;
+        data.setUrls({QUrl("https://example.org/"), QUrl::fromLocalFile(m_root.filePath("Applications/Utilities")),
+                      QUrl::fromLocalFile(m_product)});
+        const QPoint centre = view.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &drop);
+
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
+        QVERIFY(onRequestForm(*window));
+        QVERIFY(emailFieldIsFirstResponder(*window));
+    }
+
+    void panelSettings()
+    {
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+
+        QCOMPARE(panel->parentWidget(), &window->app.window());
+        QCOMPARE(panel->windowModality(), Qt::WindowModal);
+        QCOMPARE(panel->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(panel->acceptMode(), QFileDialog::AcceptOpen);
+        QVERIFY(panel->testOption(QFileDialog::ReadOnly));
+        QVERIFY(panel->testOption(QFileDialog::DontUseNativeDialog));
+        const QString prompt = window->app.strings().text("generic_choose");
+        QVERIFY(prompt != QLatin1String("generic_choose"));
+        QCOMPARE(panel->labelText(QFileDialog::Accept), prompt);
+        QCOMPARE(QDir(panel->directory()).canonicalPath(),
+                 QDir(ApplicationPanel::startingFolder("/Applications", QDir::homePath())).canonicalPath());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    void startingFolder_data()
+    {
+        QTest::addColumn<QString>("applications");
+        QTest::addColumn<bool>("usesApplications");
+        QTest::newRow("folder exists") << "Applications" << true;
+        QTest::newRow("folder missing") << "Missing" << false;
+        QTest::newRow("a file by that name") << "Applications/Quorvane.app/Contents/Info.plist" << false;
+    }
+
+    void startingFolder()
+    {
+        QFETCH(QString, applications);
+        QFETCH(bool, usesApplications);
+        const QString home = m_root.filePath("home");
+        const QString path = m_root.filePath(applications);
+        QCOMPARE(ApplicationPanel::startingFolder(path, home), usesApplications ? path : home);
+    }
+
+    void returnOnATypedBundlePathChoosesIt_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<bool>("product");
+        QTest::newRow("the product") << "Applications/Quorvane.app" << true;
+        QTest::newRow("another application") << "Applications/Other.app" << false;
+        QTest::newRow("a link to the product") << "Shortcut.app" << true;
+    }
+
+    void returnOnATypedBundlePathChoosesIt()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(bool, product);
+        bundle = m_root.filePath(bundle);
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+
+        // The panel must be gone by the time the next screen shows.
+        std::optional<bool> panelShownAtPageChange;
+        connect(window->outlets().mainTabs, &QStackedWidget::currentChanged, this,
+                [&] { panelShownAtPageChange = panel && panel->isVisible(); });
+
+        typeAndPress(*panel, bundle, Qt::Key_Return);
+
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(bundle)));
+        QCOMPARE(panelShownAtPageChange, std::optional<bool>(false));
+        QCOMPARE(onRequestForm(*window), product);
+        QCOMPARE(onInvalidApplication(*window), !product);
+        if (product)
+            QVERIFY(emailFieldIsFirstResponder(*window));
+        QTRY_VERIFY(panel.isNull());
+    }
+
+    void cancelChangesNothing()
+    {
+        auto window = launched();
+        window->app.delegate().applicationChosen(QUrl::fromLocalFile(m_other));
+        QTest::mouseClick(window->outlets().messageBackButton, Qt::LeftButton);
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+
+        typeAndPress(*panel, m_product, Qt::Key_Escape);
+
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_other)));
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QTRY_VERIFY(panel.isNull());
+    }
+
+    void ordinaryFoldersOpenButAreNotChosen()
+    {
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+
+        typeAndPress(*panel, m_root.filePath("Applications"), Qt::Key_Return);
+
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->directory().path(), m_root.filePath("Applications"));
+        QVERIFY(!window->app.delegate().appLocation());
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+
+        // Inside it, the bundle's bare name is enough.
+        typeAndPress(*panel, QStringLiteral("Quorvane.app"), Qt::Key_Return);
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
+        QVERIFY(onRequestForm(*window));
+    }
+
+    void confirmButtonSaysWhatItDoes()
+    {
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        QPushButton *confirm = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        const QString prompt = window->app.strings().text("generic_choose");
+
+        typeAndPress(*panel, m_root.filePath("Applications"), Qt::Key_Return);
+        QCOMPARE(confirm->text(), prompt);
+        QTest::keyClicks(fileNameField(*panel), QStringLiteral("Utilities"));
+        QVERIFY(confirm->text() != prompt); // it opens that folder
+        fileNameField(*panel)->clear();
+        QTest::keyClicks(fileNameField(*panel), QStringLiteral("Quorvane.app"));
+        QCOMPARE(confirm->text(), prompt);
+    }
+
+    void selectedBundleIsChosenWithTheButtonOrADoubleClick_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("confirm button") << false;
+        QTest::newRow("double-click") << true;
+    }
+
+    void selectedBundleIsChosenWithTheButtonOrADoubleClick()
+    {
+        QFETCH(bool, doubleClick);
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        typeAndPress(*panel, m_root.filePath("Applications"), Qt::Key_Return);
+        QAbstractItemView *view = shownFileView(*panel);
+        QVERIFY(view);
+        QTRY_VERIFY(rowNamed(*view, "Quorvane.app").isValid());
+        const QPoint centre = view->visualRect(rowNamed(*view, "Quorvane.app")).center();
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QPushButton *confirm = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        QVERIFY(confirm->isEnabled());
+        QCOMPARE(confirm->text(), window->app.strings().text("generic_choose"));
+        if (doubleClick)
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        else
+            QTest::mouseClick(confirm, Qt::LeftButton);
+
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
+        QVERIFY(onRequestForm(*window));
+    }
+
+    void aNewPanelEachTime()
+    {
+        auto window = launched();
+        const QPointer<ApplicationPanel> first = openPanel(*window);
+        QVERIFY(first);
+        typeAndPress(*first, QString(), Qt::Key_Escape);
+        QTRY_VERIFY(first.isNull());
+        const QPointer<ApplicationPanel> second = openPanel(*window);
+        QVERIFY(second);
+        QCOMPARE(window->app.window().findChildren<ApplicationPanel *>().size(), 1);
+        QCOMPARE(second->labelText(QFileDialog::Accept), window->app.strings().text("generic_choose"));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QDir m_root;
+    QString m_product;
+    QString m_other;
+};
+
+QTEST_MAIN(TestApplicationChoice)
+#include "tst_applicationchoice.moc"
