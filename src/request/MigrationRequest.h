@@ -22,6 +22,7 @@ UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &field
 
 // Every field as one text part, in the map's order, then the closing
 // delimiter. The CR LF that ends the last part is the one that opens the
-// closing delimiter, so no value gains trailing bytes. A piece that cannot
-// be encoded as UTF-8 exactly is left out (see the definition).
+// closing delimiter, so no value gains trailing bytes. Text that cannot be
+// encoded as UTF-8 exactly is left out: a field whose name or value cannot
+// be, or every part when the boundary cannot be.
 QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary);
