@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>error_invalid_request_explanation</source>
-        <translation>Please check your Internet connection and try again. If the problem persists, contact us and quote the message below.</translation>
+        <translation>The migration service did not accept your request. Check your Internet connection and try again; if the problem persists, contact us and quote the message below.</translation>
     </message>
     <message>
         <source>already_requested</source>

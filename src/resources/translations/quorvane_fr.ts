@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>error_invalid_request_explanation</source>
-        <translation>Vérifiez votre connexion à Internet, puis réessayez. Si le problème persiste, contactez-nous en indiquant le message ci-dessous.</translation>
+        <translation>Le service de migration n’a pas accepté votre demande. Vérifiez votre connexion à Internet, puis réessayez ; si le problème persiste, contactez-nous en indiquant le message ci-dessous.</translation>
     </message>
     <message>
         <source>already_requested</source>
