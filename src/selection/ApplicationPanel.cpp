@@ -5,9 +5,11 @@
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -33,6 +35,12 @@ ApplicationPanel::ApplicationPanel(const QString &prompt, const QString &startFo
     setOption(QFileDialog::ReadOnly);
     setLabelText(QFileDialog::Accept, prompt);
     setDirectory(startFolder);
+    // Room for the columns, and for their longer French headings too.
+    resize(760, 480);
+    if (auto *details = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 
     // A double-click on a bundle enters it; that counts as choosing it.
     connect(this, &QFileDialog::directoryEntered, this, &ApplicationPanel::chooseIfPackage);
