@@ -57,7 +57,7 @@ std::optional<Bundle> Bundle::open(const QUrl &url, const std::optional<QString>
     if (!url.isLocalFile())
         return std::nullopt;
     const QFileInfo location(url.toLocalFile());
-    if (!location.isDir() || !location.isReadable())
+    if (!location.isDir())
         return std::nullopt;
     const QDir folder(location.absoluteFilePath());
     if (!folder.isReadable())

@@ -8,7 +8,7 @@
 
 namespace FileContents {
 
-std::optional<QByteArray> readRegularFile(const QString &path)
+std::optional<QByteArray> readRegularFile(const QString &path, std::optional<qint64> maximumSize)
 {
     // Opening a FIFO for reading blocks until a writer comes; O_NONBLOCK
     // returns at once, and the type is checked on the opened file so that
@@ -18,7 +18,8 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     if (descriptor < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || (maximumSize && status.st_size > *maximumSize)) {
         ::close(descriptor);
         return std::nullopt;
     }
@@ -27,8 +28,10 @@ std::optional<QByteArray> readRegularFile(const QString &path)
         ::close(descriptor);
         return std::nullopt;
     }
-    QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // With a cap, one byte past it is read, so that a file that grew since
+    // the size check is still refused.
+    QByteArray contents = maximumSize ? file.read(*maximumSize + 1) : file.readAll();
+    if (file.error() != QFileDevice::NoError || (maximumSize && contents.size() > *maximumSize))
         return std::nullopt;
     return contents;
 }

@@ -1,14 +1,14 @@
 #include "platform/PropertyList.h"
 
+#include "platform/FileContents.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QThread>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -326,19 +326,10 @@ std::optional<QVariantMap> parseDictionary(const QByteArray &data)
 
 std::optional<QVariantMap> readDictionary(const QString &path)
 {
-    // Only regular files: opening a FIFO or a device would block or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.toStdString(), error))
+    const std::optional<QByteArray> data = FileContents::readRegularFile(path, maximumFileSize);
+    if (!data)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
-        return std::nullopt;
-    // Read one byte past the cap so that a file that grew meanwhile is
-    // still refused.
-    const QByteArray data = file.read(maximumFileSize + 1);
-    if (data.size() > maximumFileSize)
-        return std::nullopt;
-    return parseDictionary(data);
+    return parseDictionary(*data);
 }
 
 } // namespace PropertyList
