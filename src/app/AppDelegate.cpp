@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ContactPage.h"
+#include "app/OutcomeDetail.h"
 #include "localization/Localizable.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -44,6 +45,15 @@ OutcomeScreen outcomeScreen(OutcomeKind kind)
         return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, false, false, std::nullopt};
     }
     Q_UNREACHABLE();
+}
+
+// Whether the bundle opened and its identifier is the product's, exactly.
+bool isTheProduct(const std::optional<Bundle> &bundle)
+{
+    const QVariant identifier =
+        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
+    return identifier.typeId() == QMetaType::QString
+           && identifier.toString() == QLatin1String(expectedBundleIdentifier);
 }
 
 } // namespace
@@ -144,12 +154,7 @@ void AppDelegate::didDropFiles(const QList<QUrl> &files)
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
-    const std::optional<Bundle> bundle = Bundle::open(url, Locale::languageCode(m_environment.locale));
-    const QVariant identifier =
-        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
-    const bool isTheProduct = identifier.typeId() == QMetaType::QString
-                              && identifier.toString() == QLatin1String(expectedBundleIdentifier);
-    if (!isTheProduct) {
+    if (!isTheProduct(Bundle::open(url, Locale::languageCode(m_environment.locale)))) {
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }
@@ -159,14 +164,25 @@ void AppDelegate::applicationChosen(const QUrl &url)
 
 void AppDelegate::postMigrationRequest(const QString &email)
 {
-    // Without an endpoint or a bundle nothing is sent, and the form stays busy.
+    // Every road from here ends on an outcome or in a transfer: the form
+    // never stays busy with nothing in flight.
     const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
-    if (!endpoint || !m_appLocation)
+    if (!endpoint) {
+        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No migration endpoint"));
         return;
+    }
+    if (!m_appLocation) {
+        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No application chosen"));
+        return;
+    }
+    // The bundle may have been moved, removed or replaced since it was
+    // chosen; the user then chooses it again.
     const std::optional<QString> language = Locale::languageCode(m_environment.locale);
     const std::optional<Bundle> bundle = Bundle::open(*m_appLocation, language);
-    if (!bundle)
+    if (!isTheProduct(bundle)) {
+        showOutcome(OutcomeKind::invalidApplication, QString());
         return;
+    }
     const RequestFields fields = collectRequestFields(*bundle, email, language);
     startTransfer(makeMigrationRequest(*endpoint, fields, requestBoundary,
                                        m_environment.transferTimeout));
@@ -189,11 +205,14 @@ void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<Url
     const std::optional<Judgement> judgement = judgeReply(body, response, error);
     if (!judgement)
         return;
-    if (judgement->recordsMigrated)
-        m_userDefaults.setBool(true, QString::fromLatin1(migratedKey)); // a failed write goes unnoticed
+    const bool forgotten =
+        judgement->recordsMigrated && !m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
     QMetaObject::invokeMethod(
         this,
-        [this, kind = judgement->kind, detail = judgement->detail] { showOutcome(kind, detail); },
+        [this, kind = judgement->kind, detail = judgement->detail, forgotten] {
+            // Accepted, but a later start may offer the form again: say so.
+            showOutcome(kind, forgotten ? localized("success_not_remembered") : detail);
+        },
         Qt::QueuedConnection);
 }
 
@@ -206,7 +225,7 @@ void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail)
     m_outlets.messageBackButton->setHidden(!screen.showsBack);
     if (screen.backTag)
         Controls::setTag(*m_outlets.messageBackButton, *screen.backTag);
-    m_outlets.messageErrorField->setText(detail);
+    m_outlets.messageErrorField->setText(OutcomeDetail::shown(detail));
     Controls::selectLastPage(*m_outlets.mainTabs);
     Controls::stopAnimation(*m_outlets.requestIndicator);
     m_outlets.requestSendButton->setEnabled(true);

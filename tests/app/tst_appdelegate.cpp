@@ -125,6 +125,37 @@ private slots:
         QVERIFY(app.delegate().outlets().messageErrorField->text().isEmpty());
     }
 
+    // A service may send any amount of text; the detail line shows a
+    // bounded beginning of it, so that the window never stalls laying it out.
+    void aLongDetailIsShownShortened_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QString words;
+        for (int i = 0; i < 1000000; ++i)
+            words += QStringLiteral("word ");
+        QTest::newRow("ten million characters of words") << QStringLiteral("Error 500: ") + words + words;
+        QTest::newRow("one long token") << QStringLiteral("Error 403: ") + QString(1000000, QLatin1Char('x'));
+        QString emoji;
+        for (int i = 0; i < 1000; ++i)
+            emoji += QStringLiteral("\U0001F600");
+        QTest::newRow("characters outside the basic plane") << QStringLiteral("Error 1: ") + emoji;
+    }
+
+    void aLongDetailIsShownShortened()
+    {
+        QFETCH(QString, detail);
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        app.delegate().showOutcome(OutcomeKind::invalidRequest, detail);
+
+        const QString shown = app.delegate().outlets().messageErrorField->text();
+        QVERIFY(shown.size() < 1000);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(detail.startsWith(shown.chopped(1)));
+        QVERIFY(QStringView(shown).isValidUtf16());
+    }
+
     void backFromInvalidRequestKeepsTheTypedAddress()
     {
         TestEnvironment test;

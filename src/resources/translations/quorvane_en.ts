@@ -72,6 +72,10 @@
         <translation>Thank you. Your new licence will arrive by e-mail shortly. You can now close this window.</translation>
     </message>
     <message>
+        <source>success_not_remembered</source>
+        <translation>This computer could not record that the request was sent, so the next start may offer this form again.</translation>
+    </message>
+    <message>
         <source>error_invalid_request</source>
         <translation>Your request could not be sent</translation>
     </message>

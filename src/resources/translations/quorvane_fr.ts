@@ -72,6 +72,10 @@
         <translation>Merci. Votre nouvelle licence vous parviendra par courriel sous peu. Vous pouvez maintenant fermer cette fenêtre.</translation>
     </message>
     <message>
+        <source>success_not_remembered</source>
+        <translation>Cet ordinateur n’a pas pu enregistrer l’envoi de la demande ; au prochain démarrage, le formulaire pourra vous être proposé de nouveau.</translation>
+    </message>
+    <message>
         <source>error_invalid_request</source>
         <translation>Votre demande n’a pas pu être envoyée</translation>
     </message>
