@@ -1,5 +1,6 @@
 #include "app/AppEnvironment.h"
 #include "app/MigratorApplication.h"
+#include "platform/SvgImage.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvane Migrator"));
     QApplication::setOrganizationName(QStringLiteral("Tarnvik"));
     QApplication::setDesktopFileName(QStringLiteral("com.tarnvik.QuorvaneMigrator"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg")));
+    QApplication::setWindowIcon(SvgImage::icon(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg")));
 
     MigratorApplication migrator(AppEnvironment::standard());
     migrator.launch();

@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/Controls.h"
 #include "platform/Locale.h"
+#include "platform/UrlLoaderModule.h"
 #include "platform/Workspace.h"
 #include "request/Answer.h"
 #include "request/EmailAddress.h"
@@ -65,15 +66,15 @@ AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &s
     , m_environment(environment)
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
-    , m_urlLoader(std::make_unique<UrlLoader>())
 {
     m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
 }
 
 AppDelegate::~AppDelegate()
 {
-    // A transfer in flight is abandoned; its completion must not outlive
+    // A building or a transfer in flight is abandoned; neither may outlive
     // the members it uses.
+    m_building.reset();
     m_urlLoader.reset();
 }
 
@@ -183,18 +184,51 @@ void AppDelegate::postMigrationRequest(const QString &email)
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }
-    const RequestFields fields = collectRequestFields(*bundle, email, language);
-    startTransfer(makeMigrationRequest(*endpoint, fields, requestBoundary,
-                                       m_environment.transferTimeout));
+    // Reading the receipt and writing the body take as long as the receipt
+    // is large: they happen off the main thread, and the window stays live.
+    m_building = std::make_unique<RequestBuilding>(
+        *endpoint, collectRequestFields(*bundle, email, language), requestBoundary,
+        m_environment.transferTimeout, *this, [this](const UrlRequest &request) {
+            m_building.reset();
+            startTransfer(request);
+        });
 }
 
 void AppDelegate::startTransfer(const UrlRequest &request)
 {
+    if (!m_urlLoader)
+        m_urlLoader = UrlLoaderModule::makeLoader(m_environment.networkModule);
+    if (!m_urlLoader) {
+        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No network module"));
+        return;
+    }
+    m_transferring = true;
+    m_answered = false;
     m_urlLoader->startTransfer(request, [this](std::optional<QByteArray> body,
                                                std::optional<UrlResponse> response,
                                                std::optional<TransportError> error) {
         handleAnswer(std::move(body), std::move(response), std::move(error));
     });
+}
+
+bool AppDelegate::cancelRequest()
+{
+    if (m_building) {
+        m_building.reset(); // stops reading and waits for the thread
+        endBusyState();
+        return true;
+    }
+    if (!m_transferring)
+        return false;
+    // Ending the loader cancels its transfer and waits for its thread, so
+    // the completion has run by now: with the cancellation, or with an
+    // answer that came first and whose outcome is on its way.
+    m_urlLoader.reset();
+    m_transferring = false;
+    if (m_answered)
+        return false;
+    endBusyState();
+    return true;
 }
 
 void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
@@ -205,6 +239,7 @@ void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<Url
     const std::optional<Judgement> judgement = judgeReply(body, response, error);
     if (!judgement)
         return;
+    m_answered = true;
     const bool forgotten =
         judgement->recordsMigrated && !m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
     QMetaObject::invokeMethod(
@@ -227,6 +262,12 @@ void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail)
         Controls::setTag(*m_outlets.messageBackButton, *screen.backTag);
     m_outlets.messageErrorField->setText(OutcomeDetail::shown(detail));
     Controls::selectLastPage(*m_outlets.mainTabs);
+    m_transferring = false;
+    endBusyState();
+}
+
+void AppDelegate::endBusyState()
+{
     Controls::stopAnimation(*m_outlets.requestIndicator);
     m_outlets.requestSendButton->setEnabled(true);
     m_outlets.requestEmailField->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "platform/UrlLoader.h"
 #include "platform/UrlRequest.h"
 #include "platform/UserDefaults.h"
+#include "request/RequestBuilding.h"
 #include "selection/DragDropViewDelegate.h"
 
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -72,13 +74,24 @@ public:
     void didDropFiles(const QList<QUrl> &files) override;
     void applicationChosen(const QUrl &url);
 
+    // Collects the fields and has the request built off the main thread;
+    // the transfer starts once it is ready.
     void postMigrationRequest(const QString &email);
 
     // Sends the finished request; handleAnswer() judges the reply on the
-    // loader's thread and hands the outcome to the main thread.
+    // loader's thread and hands the outcome to the main thread. The loader
+    // (and the network module with it) comes at the first transfer.
     void startTransfer(const UrlRequest &request);
     void handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
                       std::optional<TransportError> error);
+
+    // Stops the send in progress, synchronously: the building of the
+    // request, or its transfer (whose completion then reports it cancelled,
+    // which is judged as nothing). True when something was stopped: no
+    // outcome follows, Migrated is untouched and the form is idle again on
+    // the request page. False when nothing was in progress, or when the
+    // answer had already come: its outcome is then shown as usual.
+    bool cancelRequest();
 
     void showOutcome(OutcomeKind kind, const QString &detail);
 
@@ -87,11 +100,16 @@ public:
 
 private:
     QString localized(const char *key) const;
+    void endBusyState();
 
     Outlets m_outlets;
     std::optional<QUrl> m_appLocation;
     const AppEnvironment m_environment;
     const StringTable &m_strings;
     UserDefaults m_userDefaults;
+    std::unique_ptr<RequestBuilding> m_building;
     std::unique_ptr<UrlLoader> m_urlLoader;
+    bool m_transferring = false;
+    // Set on the loader's thread once a reply was judged into an outcome.
+    std::atomic<bool> m_answered = false;
 };

@@ -1,6 +1,9 @@
 #include "app/AppEnvironment.h"
 
+#include "platform/UrlLoaderModule.h"
 #include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
 
 AppEnvironment AppEnvironment::standard()
 {
@@ -8,5 +11,7 @@ AppEnvironment AppEnvironment::standard()
         QStringLiteral(QUORVANE_SITE_ROOT),
         UserDefaults::standardSettingsFile(),
         QLocale::system(),
+        std::chrono::seconds(60),
+        UrlLoaderModule::standardLocation(QCoreApplication::applicationDirPath()),
     };
 }

@@ -6,15 +6,18 @@
 #include <chrono>
 
 // Everything the controller takes from outside the program: where the web
-// site is, where the settings live, which locale the user has and how long a
-// transfer may stay idle. The program uses standard(); tests pass their own.
+// site is, where the settings live, which locale the user has, how long a
+// transfer may stay idle and where the network module is. The program uses
+// standard(); tests pass their own.
 struct AppEnvironment
 {
     QString siteRoot;
     QString settingsFile;
     QLocale locale;
     std::chrono::milliseconds transferTimeout{std::chrono::seconds(60)};
+    QString networkModule; // loaded at the first send
 
-    // The compiled-in web site root, the user's settings file and locale.
+    // The compiled-in web site root, the user's settings file and locale,
+    // the module beside the program or in its private library folder.
     static AppEnvironment standard();
 };

@@ -3,10 +3,10 @@
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
+#include "platform/SvgImage.h"
 #include "ui_MainWindow.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
 
@@ -23,7 +23,7 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(
-        QIcon(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg")).pixmap(QSize(64, 64)));
+        SvgImage::pixmap(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg"), QSize(64, 64)));
     m_ui->requestIndicator->setVisible(false);
     QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
     indicatorPolicy.setRetainSizeWhenHidden(true);

@@ -1,10 +1,50 @@
 #include "request/MigrationRequest.h"
 
+#include "platform/Base64.h"
+#include "platform/FilePieces.h"
 #include "platform/Utf8.h"
 
 namespace {
 
 const QString endpointPath = QStringLiteral("/ressources/quorvane/migration2.php");
+
+// Read at a time from a file value; a multiple of three, so that the Base64
+// texts of the pieces join without padding between them.
+constexpr qsizetype filePiece = 3 * 64 * 1024;
+
+// The value's bytes at the end of the body; false, with the body as it was,
+// when a text cannot be encoded exactly.
+bool appendText(QByteArray &body, const QString &text)
+{
+    return Utf8::appendEncoded(body, text);
+}
+
+// The Base64 text of the file at the end of the body, written as the file
+// is read; nothing when it cannot be read whole. False once stopped.
+bool appendBase64OfFile(QByteArray &body, const QString &path, const std::stop_token &stop)
+{
+    const qsizetype valueStart = body.size();
+    const FilePieces::Outcome outcome = FilePieces::read(
+        path, maximumReceiptSize, filePiece,
+        [&body](QByteArrayView piece) { Base64::append(body, piece); }, stop);
+    if (outcome == FilePieces::Outcome::unreadable)
+        body.truncate(valueStart);
+    return outcome != FilePieces::Outcome::stopped;
+}
+
+// An upper bound for the body, so that it is allocated once: UTF-8 takes at
+// most three bytes for each UTF-16 unit; a file is counted at the size it
+// had when the fields were collected.
+qsizetype bodyCapacity(const RequestFields &fields, qsizetype openingSize, qsizetype closingSize)
+{
+    constexpr qsizetype headerTextAndLineEnds = 41 + 2 + 2;
+    qsizetype capacity = closingSize;
+    for (const auto &[name, value] : fields) {
+        capacity += openingSize + headerTextAndLineEnds + 3 * name.size();
+        capacity += value.isFile() ? value.encodedSize() : 3 * value.text().size();
+    }
+    return capacity;
+}
 
 } // namespace
 
@@ -19,6 +59,14 @@ std::optional<QUrl> migrationEndpoint(const QString &siteRoot)
 UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
                                 const QString &boundary, std::chrono::milliseconds timeout)
 {
+    return *makeMigrationRequest(endpoint, fields, boundary, timeout, std::stop_token());
+}
+
+std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
+                                               const QString &boundary,
+                                               std::chrono::milliseconds timeout,
+                                               std::stop_token stop)
+{
     UrlRequest request;
     request.url = endpoint;
     request.cachePolicy = UrlRequest::CachePolicy::reloadIgnoringCacheData;
@@ -26,35 +74,41 @@ UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &field
     request.httpMethod = QByteArrayLiteral("POST");
     request.addValue(QStringLiteral("multipart/form-data; boundary=%1").arg(boundary).toUtf8(),
                      QByteArrayLiteral("Content-Type"));
-    QByteArray body = encodeMultipartBody(fields, boundary);
-    request.addValue(QByteArray::number(body.size()), QByteArrayLiteral("Content-Length"));
-    request.body = std::move(body);
+    std::optional<QByteArray> body = encodeMultipartBody(fields, boundary, std::move(stop));
+    if (!body)
+        return std::nullopt;
+    request.addValue(QByteArray::number(body->size()), QByteArrayLiteral("Content-Length"));
+    request.body = std::move(*body);
     return request;
 }
 
 QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary)
+{
+    return *encodeMultipartBody(fields, boundary, std::stop_token());
+}
+
+std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const QString &boundary,
+                                              std::stop_token stop)
 {
     QByteArray body;
     const std::optional<QByteArray> opening = Utf8::encode(QStringLiteral("--%1\r\n").arg(boundary));
     const std::optional<QByteArray> closing = Utf8::encode(QStringLiteral("--%1--\r\n").arg(boundary));
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     if (opening) {
-        // UTF-8 never takes fewer bytes than UTF-16 code units, so this is
-        // a lower bound: exact for ASCII, and no regrowth for a receipt.
-        constexpr qsizetype headerTextAndLineEnds = 41 + 2 + 2;
-        qsizetype estimate = closing ? closing->size() : 0;
-        for (const auto &[name, value] : fields)
-            estimate += opening->size() + headerTextAndLineEnds + name.size() + value.size();
-        body.reserve(estimate);
-
+        body.reserve(bodyCapacity(fields, opening->size(), closing ? closing->size() : 0));
         for (const auto &[name, value] : fields) {
+            if (stop.stop_requested())
+                return std::nullopt;
             const std::optional<QByteArray> header = Utf8::encode(
                 QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
             if (!header)
                 continue;
             const qsizetype partStart = body.size();
             body.append(*opening).append(*header).append(lineEnd);
-            if (!Utf8::appendEncoded(body, value)) {
+            if (value.isFile()) {
+                if (!appendBase64OfFile(body, value.filePath(), stop))
+                    return std::nullopt;
+            } else if (!appendText(body, value.text())) {
                 body.truncate(partStart);
                 continue;
             }

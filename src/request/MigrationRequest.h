@@ -9,20 +9,34 @@
 
 #include <chrono>
 #include <optional>
+#include <stop_token>
 
 // The migration endpoint below the web site root, or nothing when the
 // result is not an absolute URL with a host.
 std::optional<QUrl> migrationEndpoint(const QString &siteRoot);
 
 // The POST request that carries the fields to the endpoint as a
-// multipart/form-data body, never answered from a cache.
+// multipart/form-data body, never answered from a cache. The body is
+// built once, here, and the request shares it from then on.
 UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
                                 const QString &boundary,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// The same, giving up (with nothing) as soon as a stop is requested.
+std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
+                                               const QString &boundary,
+                                               std::chrono::milliseconds timeout,
+                                               std::stop_token stop);
 
 // Every field as one text part, in the map's order, then the closing
 // delimiter. The CR LF that ends the last part is the one that opens the
 // closing delimiter, so no value gains trailing bytes. Text that cannot be
 // encoded as UTF-8 exactly is left out: a field whose name or value cannot
-// be, or every part when the boundary cannot be.
+// be, or every part when the boundary cannot be. A file's Base64 text is
+// written piece by piece as the file is read; a file that cannot be read,
+// or holds more than maximumReceiptSize bytes by then, gives an empty value.
 QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary);
+
+// The same, giving up (with nothing) as soon as a stop is requested.
+std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const QString &boundary,
+                                              std::stop_token stop);

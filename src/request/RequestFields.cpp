@@ -1,12 +1,14 @@
 #include "request/RequestFields.h"
 
 #include "platform/Bundle.h"
-#include "platform/FileContents.h"
 #include "platform/Utf8.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QVariant>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +38,30 @@ QString reversedByGraphemes(const QString &text)
 }
 
 } // namespace
+
+FieldValue::FieldValue(QString text)
+    : m_text(std::move(text))
+{
+}
+
+FieldValue::FieldValue(const char *utf8)
+    : m_text(QString::fromUtf8(utf8))
+{
+}
+
+FieldValue FieldValue::base64OfFile(QString path, qint64 fileSize)
+{
+    FieldValue value;
+    value.m_file = File{std::move(path), fileSize};
+    return value;
+}
+
+qint64 FieldValue::encodedSize() const
+{
+    if (m_file)
+        return (m_file->size + 2) / 3 * 4;
+    return QStringView(m_text).toUtf8().size();
+}
 
 Location::Location(QString systemVersion)
     : systemVersion(std::move(systemVersion))
@@ -74,19 +100,18 @@ std::optional<QString> migrationIdentifier(const QByteArray &bytes, const QStrin
     return identifier;
 }
 
-QString receiptText(const Bundle &bundle)
+FieldValue receiptValue(const Bundle &bundle)
 {
     const std::optional<QUrl> receipt = bundle.appStoreReceiptURL();
     if (!receipt || !receipt->isLocalFile())
         return QString();
-    QByteArray base64;
-    {
-        const std::optional<QByteArray> contents = FileContents::readRegularFile(receipt->toLocalFile());
-        if (!contents)
-            return QString();
-        base64 = contents->toBase64();
-    } // the raw bytes go before the text is made: receipts can be large
-    return QString::fromLatin1(base64);
+    // Only looked at (symbolic links followed): a FIFO is never opened here.
+    const QString path = receipt->toLocalFile();
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_size > maximumReceiptSize)
+        return QString();
+    return FieldValue::base64OfFile(path, status.st_size);
 }
 
 RequestFields collectRequestFields(const Bundle &bundle, const QString &email,
@@ -106,6 +131,6 @@ RequestFields collectRequestFields(const Bundle &bundle, const QString &email,
                              qsizetype(migrationIdBytes.size()));
     if (const std::optional<QString> identifier = migrationIdentifier(idBytes, migrationIdKey()))
         fields[QStringLiteral("id")] = *identifier;
-    fields[QStringLiteral("file")] = receiptText(bundle);
+    fields[QStringLiteral("file")] = receiptValue(bundle);
     return fields;
 }

@@ -9,9 +9,50 @@
 
 class Bundle;
 
-// The named text fields of a migration request. Unordered: the body lists
-// them in whatever order the map iterates, and nothing relies on it.
-using RequestFields = std::unordered_map<QString, QString>;
+// The value of a request field: a text, or the standard Base64 text of a
+// file's bytes, on one line. A file's contents are read only when the body
+// is written, so the fields are cheap to collect and to show, and a large
+// receipt never sits in memory twice (as bytes and as text).
+class FieldValue
+{
+public:
+    FieldValue() = default;
+    FieldValue(QString text);
+    FieldValue(const char *utf8);
+    static FieldValue base64OfFile(QString path, qint64 fileSize);
+
+    bool isFile() const { return m_file.has_value(); }
+    // The text; empty for a file.
+    const QString &text() const { return m_text; }
+    // The file and its size in bytes when it was collected; empty and 0
+    // for a text.
+    QString filePath() const { return m_file ? m_file->path : QString(); }
+    qint64 fileSize() const { return m_file ? m_file->size : 0; }
+    // The bytes the value takes in the body: the UTF-8 bytes of the text,
+    // or the Base64 text of the file at its collected size.
+    qint64 encodedSize() const;
+
+    friend bool operator==(const FieldValue &, const FieldValue &) = default;
+
+private:
+    struct File
+    {
+        QString path;
+        qint64 size = 0;
+        friend bool operator==(const File &, const File &) = default;
+    };
+
+    QString m_text;
+    std::optional<File> m_file;
+};
+
+// The named fields of a migration request. Unordered: the body lists them
+// in whatever order the map iterates, and nothing relies on it.
+using RequestFields = std::unordered_map<QString, FieldValue>;
+
+// A store receipt larger than this is no receipt: it is treated as one that
+// cannot be read. Real receipts take a few kilobytes.
+inline constexpr qint64 maximumReceiptSize = 16 * 1024 * 1024;
 
 // Decodes a stored byte sequence with a repeating XOR key into text.
 class Location
@@ -39,11 +80,13 @@ QString migrationIdKey();
 // user-perceived character; nothing when it does not decode or is empty.
 std::optional<QString> migrationIdentifier(const QByteArray &bytes, const QString &key);
 
-// The store receipt file of the bundle as standard Base64 on one line, or
-// the empty text when the bundle has none or it cannot be read.
-QString receiptText(const Bundle &bundle);
+// The bundle's store receipt as the Base64 of its file, to be read when the
+// body is written; the empty text when the bundle has none, or it is no
+// regular file, or it is larger than maximumReceiptSize.
+FieldValue receiptValue(const Bundle &bundle);
 
 // All fields of a request for the bundle, the address as typed and the
-// user's language code (none when the locale has no language).
+// user's language code (none when the locale has no language). Cheap: the
+// receipt is looked at, not read.
 RequestFields collectRequestFields(const Bundle &bundle, const QString &email,
                                    const std::optional<QString> &languageCode);

@@ -18,6 +18,9 @@ for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || { echo "missing after install: $file"; exit 1; }
 done
 [[ -x $prefix/bin/quorvane-migrator ]] || { echo "program is not executable"; exit 1; }
+# The network module, in the program's private library folder.
+compgen -G "$prefix/lib*/quorvane-migrator/libquorvane-network.so" >/dev/null \
+  || { echo "missing after install: the network module"; exit 1; }
 
 desktop-file-validate "$prefix/share/applications/com.tarnvik.QuorvaneMigrator.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml"

@@ -17,6 +17,8 @@ for file in ./usr/bin/quorvane-migrator \
             ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg; do
   grep -q " $file\$" <<<"$contents" || { echo "package lacks $file"; exit 1; }
 done
+grep -q "/quorvane-migrator/libquorvane-network.so\$" <<<"$contents" \
+  || { echo "package lacks the network module"; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

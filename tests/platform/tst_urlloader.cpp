@@ -1,4 +1,4 @@
-#include "platform/UrlLoader.h"
+#include "platform/NetworkUrlLoader.h"
 #include "support/HttpsTestServer.h"
 #include "support/TestCertificate.h"
 
@@ -69,13 +69,15 @@ constexpr int patience = 30000; // ms; only a bound for a hung test, never a mea
 Completion runTransfer(const UrlRequest &request)
 {
     CompletionLog log;
-    UrlLoader loader;
+    NetworkUrlLoader loader;
     loader.startTransfer(request, log.callback());
     const bool arrived = QTest::qWaitFor([&log] { return log.count() > 0; }, patience);
     return arrived ? log.first() : Completion();
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<ScriptedReply>)
 
 class TestUrlLoader : public QObject
 {
@@ -217,15 +219,89 @@ private slots:
 
     void garbageIsATransportError()
     {
-        // Qt sends the request again (up to three times) when a connection
-        // ends before a response could be read, so every attempt gets garbage.
-        m_server->setReplies(QList<ScriptedReply>(5, ScriptedReply::of(ScriptedReply::Kind::garbage)));
+        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::garbage)});
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
         QVERIFY(completion.error);
         QVERIFY(completion.error->code != TransportError::cancelled);
         QVERIFY(!completion.response || !completion.response->statusCode);
         QVERIFY(!completion.body);
+    }
+
+    // Qt sends a request again, up to three times, when its connection ends
+    // after the request went out and before an answer came. The service
+    // must see each request once: the transfer fails instead.
+    void eachRequestReachesTheServerOnce_data()
+    {
+        using Kind = ScriptedReply::Kind;
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<bool>("connectionLost");
+        const ScriptedReply accepted = ScriptedReply::json(200, "{\"status\":200,\"error\":\"\"}");
+        QTest::newRow("reset before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::resetAfterRequest)) << true;
+        QTest::newRow("closed before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::closeAfterRequest)) << true;
+        QTest::newRow("reset, then an answer") << QList{ScriptedReply::of(Kind::resetAfterRequest), accepted} << true;
+        QTest::newRow("closed, then an answer") << QList{ScriptedReply::of(Kind::closeAfterRequest), accepted} << true;
+        QTest::newRow("garbage, then an answer") << QList{ScriptedReply::of(Kind::garbage), accepted} << false;
+    }
+
+    void eachRequestReachesTheServerOnce()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(bool, connectionLost);
+        m_server->setReplies(replies);
+        const QByteArray body(100000, 'b'); // more than Qt sends in one piece
+        const Completion completion = runTransfer(post(m_server->siteRoot(), body));
+        QVERIFY(completion.thread);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().body, body);
+        QVERIFY(completion.error);
+        if (connectionLost)
+            QCOMPARE(completion.error->code, TransportError::networkConnectionLost);
+        QVERIFY(completion.error->code != TransportError::cancelled);
+        QVERIFY(!completion.response || !completion.response->statusCode);
+        QVERIFY(!completion.body);
+    }
+
+    // An answer is read up to one byte past the limit, then the transfer
+    // stops: the body is that much, and the rest is never fetched.
+    void answerSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("kept");
+        const qint64 limit = UrlLoader::maximumAnswerSize;
+        QTest::newRow("one byte below the limit") << limit - 1 << limit - 1;
+        QTest::newRow("at the limit") << limit << limit;
+        QTest::newRow("one byte past the limit") << limit + 1 << limit + 1;
+        QTest::newRow("three times the limit") << 3 * limit << limit + 1;
+    }
+
+    void answerSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, kept);
+        QByteArray answer(size, 'a');
+        answer[0] = '{';
+        m_server->setReplies({ScriptedReply::json(200, answer)});
+        const Completion completion = runTransfer(post(m_server->siteRoot()));
+        QVERIFY(completion.thread);
+        QVERIFY(!completion.error);
+        QCOMPARE(completion.response.value().statusCode, std::optional<int>(200));
+        QCOMPARE(completion.body, std::optional<QByteArray>(answer.left(kept)));
+    }
+
+    void endlessAnswerIsCutAtTheLimit()
+    {
+        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::endlessAnswer)});
+        const Completion completion = runTransfer(post(m_server->siteRoot()));
+        QVERIFY(completion.thread);
+        QVERIFY(!completion.error);
+        QCOMPARE(completion.response.value().statusCode, std::optional<int>(200));
+        QVERIFY(completion.body);
+        QCOMPARE(completion.body->size(), UrlLoader::maximumAnswerSize + 1);
+        QVERIFY(completion.body->startsWith("{\"status\":200,\"error\":\"xxx"));
+        QTest::qWait(300); // room for the server to notice the connection is gone
+        QVERIFY(m_server->endlessBytesWritten() < HttpsTestServer::endlessAnswerLimit);
     }
 
     // Qt ends an idle transfer like an aborted one; it must come out as a
@@ -246,7 +322,7 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         CompletionLog log;
-        auto loader = std::make_unique<UrlLoader>();
+        auto loader = std::make_unique<NetworkUrlLoader>();
         loader->startTransfer(post(m_server->siteRoot()), log.callback());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
         QCOMPARE(log.count(), 0);
@@ -262,7 +338,7 @@ private slots:
     void destroyingTheLoaderRightAfterStartingCancelsOnce()
     {
         CompletionLog log;
-        auto loader = std::make_unique<UrlLoader>();
+        auto loader = std::make_unique<NetworkUrlLoader>();
         loader->startTransfer(post(m_server->siteRoot()), log.callback());
         loader.reset();
         QCOMPARE(log.count(), 1);
@@ -307,7 +383,7 @@ private slots:
 
         CompletionLog first;
         CompletionLog again;
-        UrlLoader loader;
+        NetworkUrlLoader loader;
         loader.startTransfer(request, first.callback());
         QTRY_COMPARE_WITH_TIMEOUT(first.count(), 1, patience);
         loader.startTransfer(request, again.callback());

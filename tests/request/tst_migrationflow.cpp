@@ -1,6 +1,7 @@
 #include "app/MigratorApplication.h"
 #include "platform/Controls.h"
 #include "platform/UserDefaults.h"
+#include "request/RequestFields.h"
 #include "support/BundleFixture.h"
 #include "support/HttpsTestServer.h"
 #include "support/MultipartReader.h"
@@ -37,6 +38,14 @@ QByteArray receiptBytes()
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
+}
+
+// Makes the fixture's receipt as large as a receipt may be (sparse), so
+// that building the request takes a while.
+bool makeReceiptLargest(const QString &application)
+{
+    QFile receipt(application + QStringLiteral("/Contents/_MASReceipt/receipt"));
+    return receipt.open(QIODevice::ReadWrite) && receipt.resize(maximumReceiptSize);
 }
 
 // One run of the program with the product chosen and the request form shown.
@@ -179,8 +188,19 @@ private slots:
         QTest::newRow("empty body") << QList{ScriptedReply::json(200, "")} << normal << false << "Undecryptable result" << 1;
         QTest::newRow("status as a string") << QList{ScriptedReply::json(200, R"({"status":"200","error":""})")}
                                             << normal << false << "Undecryptable result" << 1;
-        QTest::newRow("not HTTP at all") << QList<ScriptedReply>(5, ScriptedReply::of(Kind::garbage))
-                                         << normal << false << httpError << -1;
+        QTest::newRow("not HTTP at all") << QList{ScriptedReply::of(Kind::garbage), ScriptedReply::json(200, accepted)}
+                                         << normal << false << httpError << 1;
+        // A connection that ends after the request went out: the service
+        // sees the request once, never again on a new connection.
+        QTest::newRow("reset before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::resetAfterRequest))
+                                                 << normal << false << httpError << 1;
+        QTest::newRow("closed before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::closeAfterRequest))
+                                                  << normal << false << httpError << 1;
+        QTest::newRow("reset, then an answer") << QList{ScriptedReply::of(Kind::resetAfterRequest), ScriptedReply::json(200, accepted)}
+                                               << normal << false << httpError << 1;
+        // Read up to the size limit only, which cuts the text short.
+        QTest::newRow("endless answer") << QList{ScriptedReply::of(Kind::endlessAnswer)}
+                                        << normal << false << "Undecryptable result" << 1;
         QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
                                          << std::chrono::milliseconds(300) << false << httpError << -1;
     }
@@ -208,8 +228,10 @@ private slots:
         QVERIFY(run.isIdle());
         QCOMPARE(UserDefaults(m_test->settingsFile()).boolForKey("Migrated"), sent);
         QCOMPARE(m_test->readSettings().contains("Migrated=true"), sent);
-        if (requestCount >= 0)
+        if (requestCount >= 0) {
+            QTest::qWait(300); // room for a request that must not come
             QCOMPARE(m_server->requests().size(), requestCount);
+        }
         for (const RecordedRequest &request : m_server->requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
             QCOMPARE(request.body, m_server->requests().first().body);
@@ -389,6 +411,20 @@ private slots:
         QCOMPARE(m_server->connectionCount(), 0);
     }
 
+    // Without its network module the program cannot send: it says so
+    // instead of staying busy.
+    void sendWithoutTheNetworkModuleShowsInvalidRequest()
+    {
+        m_test->environment().networkModule = m_folder.filePath(QStringLiteral("no-such-module.so"));
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("error_invalid_request"));
+        QCOMPARE(run.outlets().messageErrorField->text(), QStringLiteral("No network module"));
+        QVERIFY(run.isIdle());
+        QCOMPARE(m_server->connectionCount(), 0);
+    }
+
     // The service accepted the request but this computer cannot remember
     // it: the user still learns that it was sent, and that a later start
     // may offer the form again.
@@ -407,14 +443,103 @@ private slots:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    void closingTheWindowDuringATransferEndsTheProgram()
+    // A receipt over the limit is sent as one that cannot be read.
+    void aReceiptOverTheLimitIsSentEmpty()
     {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        QFile receipt(m_application + QStringLiteral("/Contents/_MASReceipt/receipt"));
+        QVERIFY(receipt.open(QIODevice::ReadWrite));
+        QVERIFY(receipt.resize(qint64(2) << 30)); // 2 GiB, sparse
+        receipt.close();
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+
+        QCOMPARE(m_server->requests().size(), 1);
+        const auto reading = MultipartReader::read(
+            "multipart/form-data; boundary=-----KVRequestBoundary-----", m_server->requests().first().body);
+        QVERIFY(reading);
+        const auto fields = reading->fields();
+        QCOMPARE(fields.size(), 11);
+        const auto file = std::find_if(fields.cbegin(), fields.cend(),
+                                       [](const auto &field) { return field.first == QLatin1String("file"); });
+        QVERIFY(file != fields.cend());
+        QCOMPARE(file->second, QByteArray());
+    }
+
+    // Cancelling while the request is built or sent: no outcome, nothing
+    // remembered, the form idle again where it was.
+    void cancelStopsTheSend_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while the request is built") << "building";
+        QTest::newRow("while it is sent") << "sending";
+    }
+
+    void cancelStopsTheSend()
+    {
+        QFETCH(QString, when);
+        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer), ScriptedReply::json(200, accepted)});
+        if (when == QLatin1String("building"))
+            QVERIFY(makeReceiptLargest(m_application));
+        Run run(*m_test, m_application);
+        QVERIFY(!run.app.delegate().cancelRequest()); // nothing to stop yet
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QVERIFY(run.isBusy());
+        if (when == QLatin1String("sending"))
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+
+        QVERIFY(run.app.delegate().cancelRequest());
+        QVERIFY(run.isIdle());
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QTest::qWait(300); // room for an outcome or a request that must not come
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(m_server->requests().size(), when == QLatin1String("sending") ? 1 : 0);
+        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QVERIFY(!run.app.delegate().cancelRequest()); // stopped already
+
+        // The next send goes out as usual.
+        if (when == QLatin1String("building"))
+            m_server->setReplies({ScriptedReply::json(200, accepted)});
+        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+    }
+
+    // The answer came before the cancel: the cancel changes nothing, and
+    // its outcome is shown.
+    void cancelAfterTheAnswerCameShowsItsOutcome()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_test->readSettings().contains("Migrated=true"), patience);
+        QVERIFY(!run.app.delegate().cancelRequest());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QVERIFY(run.isIdle());
+    }
+
+    void closingTheWindowDuringASendEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while the request is built") << "building";
+        QTest::newRow("while it is sent") << "sending";
+    }
+
+    void closingTheWindowDuringASendEndsTheProgram()
+    {
+        QFETCH(QString, when);
         m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        if (when == QLatin1String("building"))
+            QVERIFY(makeReceiptLargest(m_application));
         {
             Run run(*m_test, m_application);
             QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
             run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+            if (when == QLatin1String("sending"))
+                QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
 
             bool safetyNetFired = false;
             QTimer::singleShot(0, &run.app.window(), &QWidget::close);

@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(reading->defects, QStringList());
         QCOMPARE(qsizetype(reading->parts.size()), qsizetype(fields.size()));
         for (const MultipartReading::Part &part : reading->parts)
-            QCOMPARE(part.value, fields.at(part.name).toUtf8());
+            QCOMPARE(part.value, fields.at(part.name).text().toUtf8());
     }
 
     void textThatIsNotExactUtf8IsLeftOut()

@@ -1,5 +1,6 @@
 #include "platform/Bundle.h"
 #include "platform/Locale.h"
+#include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
 #include "support/BundleFixture.h"
 
@@ -27,6 +28,22 @@ Bundle openApp(const QString &path)
     return *bundle;
 }
 
+// The bytes a value takes in a request body.
+QByteArray sentBytes(const FieldValue &value)
+{
+    const QByteArray body = encodeMultipartBody(RequestFields{{"file", value}}, "b");
+    const QByteArray head = "--b\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\n";
+    const QByteArray tail = "\r\n--b--\r\n";
+    if (!body.startsWith(head) || !body.endsWith(tail))
+        return "<no part>";
+    return body.mid(head.size(), body.size() - head.size() - tail.size());
+}
+
+QString receiptPath(const QString &app)
+{
+    return app + "/Contents/_MASReceipt/receipt";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(OptionalText)
@@ -39,10 +56,9 @@ private slots:
     void allElevenFields()
     {
         QTemporaryDir folder;
-        const Bundle bundle = openApp(BundleFixture::makeApp(folder.path(), "Quorvane.app",
-                                                             BundleFixture::quorvaneInfo(),
-                                                             BundleFixture::Format::Binary, QByteArray("abc")));
-        const RequestFields fields = collectRequestFields(bundle, " Ann@Example.org", QString("FR"));
+        const QString app = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo(),
+                                                   BundleFixture::Format::Binary, QByteArray("abc"));
+        const RequestFields fields = collectRequestFields(openApp(app), " Ann@Example.org", QString("FR"));
         const RequestFields expected{
             {"appName", "Quorvane"},
             {"bundleID", "com.tarnvik.Quorvane"},
@@ -54,11 +70,12 @@ private slots:
             {"type", "Quorvane Migration"},
             {"lang", "fr"},
             {"id", "quorvane-mas-direct"},
-            {"file", "YWJj"},
+            {"file", FieldValue::base64OfFile(receiptPath(app), 3)},
         };
         QCOMPARE(fields.size(), size_t(11));
         for (const auto &[name, value] : expected)
-            QCOMPARE(fields.count(name) ? fields.at(name) : QStringLiteral("<missing>"), value);
+            QCOMPARE(fields.count(name) ? fields.at(name) : FieldValue("<missing>"), value);
+        QCOMPARE(sentBytes(fields.at("file")), QByteArray("YWJj"));
     }
 
     void informationValues_data()
@@ -101,7 +118,7 @@ private slots:
             QTemporaryDir folder;
             const Bundle bundle = openApp(BundleFixture::makeApp(folder.path(), "Q.app", info));
             const RequestFields fields = collectRequestFields(bundle, "a@b.cd", QString("en"));
-            QCOMPARE(fields.at(field), sent);
+            QCOMPARE(fields.at(field).text(), sent);
         }
     }
 
@@ -122,39 +139,53 @@ private slots:
         QFETCH(QString, lang);
         QTemporaryDir folder;
         const Bundle bundle = openApp(BundleFixture::makeApp(folder.path(), "Q.app", BundleFixture::quorvaneInfo()));
-        QCOMPARE(collectRequestFields(bundle, "a@b.cd", Locale::languageCode(locale)).at("lang"), lang);
+        QCOMPARE(collectRequestFields(bundle, "a@b.cd", Locale::languageCode(locale)).at("lang").text(), lang);
     }
 
     void languageCodeIsLowerCased()
     {
         QTemporaryDir folder;
         const Bundle bundle = openApp(BundleFixture::makeApp(folder.path(), "Q.app", BundleFixture::quorvaneInfo()));
-        QCOMPARE(collectRequestFields(bundle, "a@b.cd", QString("DE")).at("lang"), QStringLiteral("de"));
+        QCOMPARE(collectRequestFields(bundle, "a@b.cd", QString("DE")).at("lang").text(), QStringLiteral("de"));
     }
 
     void receipt_data()
     {
         QTest::addColumn<QByteArray>("contents");
 
-        QByteArray binary(4099, Qt::Uninitialized);
-        QRandomGenerator generator(7);
-        for (char &byte : binary)
-            byte = char(generator.bounded(256));
+        const auto randomBytes = [](qsizetype size) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            QRandomGenerator generator{quint32(size)};
+            for (char &byte : bytes)
+                byte = char(generator.bounded(256));
+            return bytes;
+        };
         QTest::newRow("three letters") << QByteArray("abc");
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("binary, long enough for line breaks elsewhere") << binary;
+        QTest::newRow("binary, long enough for line breaks elsewhere") << randomBytes(4099);
+        // The file is read in pieces of 196,608 bytes: around their seams.
+        for (const qsizetype size : {196607, 196608, 196609, 393218})
+            QTest::addRow("%lld random bytes", qlonglong(size)) << randomBytes(size);
+        QTest::newRow("exactly the largest receipt") << QByteArray(maximumReceiptSize, '\x7f');
     }
 
+    // Collecting only notes the file; its Base64 text is written into the
+    // body when the request is built.
     void receipt()
     {
         QFETCH(QByteArray, contents);
         QTemporaryDir folder;
-        const Bundle bundle = openApp(BundleFixture::makeApp(folder.path(), "Q.app", BundleFixture::quorvaneInfo(),
-                                                             BundleFixture::Format::Xml, contents));
-        const QString file = collectRequestFields(bundle, "a@b.cd", QString("en")).at("file");
-        QCOMPARE(file, QString::fromLatin1(contents.toBase64()));
-        QVERIFY(!file.contains('\n'));
-        QCOMPARE(QByteArray::fromBase64(file.toLatin1(), QByteArray::AbortOnBase64DecodingErrors), contents);
+        const QString app = BundleFixture::makeApp(folder.path(), "Q.app", BundleFixture::quorvaneInfo(),
+                                                   BundleFixture::Format::Xml, contents);
+        const FieldValue file = collectRequestFields(openApp(app), "a@b.cd", QString("en")).at("file");
+        QCOMPARE(file, FieldValue::base64OfFile(receiptPath(app), contents.size()));
+        QCOMPARE(file.text(), QString());
+        QCOMPARE(file.encodedSize(), contents.toBase64().size());
+
+        const QByteArray sent = sentBytes(file);
+        QCOMPARE(sent, contents.toBase64());
+        QVERIFY(!sent.contains('\n'));
+        QCOMPARE(QByteArray::fromBase64(sent, QByteArray::AbortOnBase64DecodingErrors), contents);
     }
 
     void receiptThroughASymbolicLinkIsRead()
@@ -163,8 +194,10 @@ private slots:
         const QString app = BundleFixture::makeApp(folder.path(), "Q.app", BundleFixture::quorvaneInfo());
         BundleFixture::writeFile(folder.filePath("elsewhere"), "abc");
         QDir().mkpath(app + "/Contents/_MASReceipt");
-        QVERIFY(QFile::link(folder.filePath("elsewhere"), app + "/Contents/_MASReceipt/receipt"));
-        QCOMPARE(receiptText(openApp(app)), QStringLiteral("YWJj"));
+        QVERIFY(QFile::link(folder.filePath("elsewhere"), receiptPath(app)));
+        const FieldValue file = receiptValue(openApp(app));
+        QCOMPARE(file.fileSize(), 3);
+        QCOMPARE(sentBytes(file), QByteArray("YWJj"));
     }
 
     void unreadableReceiptGivesEmptyText_data()
@@ -176,6 +209,8 @@ private slots:
         QTest::newRow("dangling symbolic link") << "dangling";
         QTest::newRow("FIFO, which would block a plain read") << "fifo";
         QTest::newRow("device") << "device";
+        QTest::newRow("one byte over the largest receipt") << "tooLarge";
+        QTest::newRow("2 GiB, sparse") << "huge";
     }
 
     void unreadableReceiptGivesEmptyText()
@@ -198,13 +233,56 @@ private slots:
         } else if (kind == "device") {
             QDir().mkpath(receiptFolder);
             QVERIFY(QFile::link("/dev/zero", receipt));
+        } else if (kind == "tooLarge" || kind == "huge") {
+            QDir().mkpath(receiptFolder);
+            QFile file(receipt);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kind == "huge" ? qint64(2) << 30 : maximumReceiptSize + 1));
         }
 
         const Bundle bundle = openApp(app);
-        QCOMPARE(receiptText(bundle), QString());
+        QCOMPARE(receiptValue(bundle), FieldValue(QString()));
         const RequestFields fields = collectRequestFields(bundle, "a@b.cd", QString("en"));
-        QCOMPARE(fields.at("file"), QString());
+        QCOMPARE(fields.at("file"), FieldValue(QString()));
+        QVERIFY(!fields.at("file").isFile());
         QCOMPARE(fields.size(), size_t(11)); // the request is still complete
+        QCOMPARE(sentBytes(fields.at("file")), QByteArray());
+    }
+
+    // Between collecting and building, the receipt may change: what is
+    // sent is what can be read then, within the same limit.
+    void receiptChangedAfterCollectingIsReadAsItIsThen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("rewritten") << "rewritten" << QByteArray("ZGVm");
+        QTest::newRow("removed") << "removed" << QByteArray();
+        QTest::newRow("grown past the largest receipt") << "grown" << QByteArray();
+        QTest::newRow("replaced by a FIFO") << "fifo" << QByteArray();
+    }
+
+    void receiptChangedAfterCollectingIsReadAsItIsThen()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, sent);
+        QTemporaryDir folder;
+        const QString app = BundleFixture::makeApp(folder.path(), "Q.app", BundleFixture::quorvaneInfo(),
+                                                   BundleFixture::Format::Xml, QByteArray("abc"));
+        const FieldValue file = receiptValue(openApp(app));
+        QVERIFY(file.isFile());
+        if (change == "rewritten") {
+            BundleFixture::writeFile(receiptPath(app), "def");
+        } else if (change == "removed") {
+            QVERIFY(QFile::remove(receiptPath(app)));
+        } else if (change == "grown") {
+            QFile grown(receiptPath(app));
+            QVERIFY(grown.open(QIODevice::ReadWrite));
+            QVERIFY(grown.resize(maximumReceiptSize + 1));
+        } else {
+            QVERIFY(QFile::remove(receiptPath(app)));
+            QCOMPARE(::mkfifo(QFile::encodeName(receiptPath(app)).constData(), 0600), 0);
+        }
+        QCOMPARE(sentBytes(file), sent);
     }
 
     void decode_data()

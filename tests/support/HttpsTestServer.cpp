@@ -3,6 +3,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <sys/socket.h>
+
 namespace {
 
 const QByteArray headerEnd = QByteArrayLiteral("\r\n\r\n");
@@ -161,5 +163,43 @@ void HttpsTestServer::answer(QTcpSocket *socket)
         m_pending.remove(socket);
         socket->disconnectFromHost();
         break;
+    case ScriptedReply::Kind::resetAfterRequest: {
+        // A zero linger time makes closing send RST instead of FIN.
+        const linger abortive{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        m_pending.remove(socket);
+        socket->abort();
+        break;
     }
+    case ScriptedReply::Kind::closeAfterRequest:
+        m_pending.remove(socket);
+        socket->disconnectFromHost();
+        break;
+    case ScriptedReply::Kind::endlessAnswer:
+        // No length: the answer would end when the connection does.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                      "{\"status\":200,\"error\":\"");
+        m_pending.remove(socket);
+        connect(static_cast<QSslSocket *>(socket), &QSslSocket::encryptedBytesWritten, this,
+                [this, socket] { continueEndlessAnswer(socket); });
+        continueEndlessAnswer(socket);
+        break;
+    }
+}
+
+void HttpsTestServer::continueEndlessAnswer(QTcpSocket *socket)
+{
+    // Keeps a little queued at a time (as plain text and encrypted), so
+    // that it goes only as fast as the client reads.
+    static const QByteArray chunk(64 * 1024, 'x');
+    const auto queued = [socket] {
+        return socket->bytesToWrite() + static_cast<QSslSocket *>(socket)->encryptedBytesToWrite();
+    };
+    while (socket->state() == QAbstractSocket::ConnectedState && queued() < 4 * chunk.size()
+           && m_endlessBytesWritten < endlessAnswerLimit) {
+        socket->write(chunk);
+        m_endlessBytesWritten += chunk.size();
+    }
+    if (m_endlessBytesWritten >= endlessAnswerLimit)
+        socket->disconnectFromHost();
 }

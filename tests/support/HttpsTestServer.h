@@ -33,6 +33,9 @@ struct ScriptedReply
         closeAfterHeaders, // announces a body, then closes the connection
         neverAnswer,       // keeps the connection open and silent
         garbage,           // bytes that are not HTTP, then closes
+        resetAfterRequest, // no answer: the connection is reset (TCP RST)
+        closeAfterRequest, // no answer: the connection is closed in good order
+        endlessAnswer,     // status 200 and a JSON text that goes on and on
     };
 
     Kind kind = Kind::respond;
@@ -60,15 +63,21 @@ public:
     const QList<RecordedRequest> &requests() const { return m_requests; }
     // Connections whose TLS handshake completed.
     int connectionCount() const { return m_connectionCount; }
+    // Body bytes written for endless answers; such an answer stops by
+    // itself after endlessAnswerLimit bytes.
+    qint64 endlessBytesWritten() const { return m_endlessBytesWritten; }
+    static constexpr qint64 endlessAnswerLimit = qint64(256) * 1024 * 1024;
 
 private:
     void accept();
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket);
+    void continueEndlessAnswer(QTcpSocket *socket);
 
     QSslServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<ScriptedReply> m_replies;
     QList<RecordedRequest> m_requests;
     int m_connectionCount = 0;
+    qint64 m_endlessBytesWritten = 0;
 };

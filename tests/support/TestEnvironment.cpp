@@ -3,7 +3,8 @@
 #include <QFile>
 
 TestEnvironment::TestEnvironment(const QLocale &locale, const QString &siteRoot)
-    : m_environment{siteRoot, m_folder.filePath(QStringLiteral("QuorvaneMigrator.conf")), locale}
+    : m_environment{siteRoot, m_folder.filePath(QStringLiteral("QuorvaneMigrator.conf")), locale,
+                    std::chrono::seconds(60), QStringLiteral(QUORVANE_NETWORK_MODULE)}
 {
 }
 

@@ -1,11 +1,14 @@
-#include "platform/UrlLoader.h"
+#include "platform/NetworkUrlLoader.h"
 
 #include <QEventLoop>
 #include <QHash>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <memory>
 
@@ -15,11 +18,58 @@ namespace {
 // answer.
 constexpr int maxRedirects = 10;
 
+// Qt fills the reply's buffer no further than this before it stops reading
+// from the connection; the answer is taken out of it as it arrives.
+constexpr qint64 answerReadBuffer = 64 * 1024;
+
+// The request body as Qt reads it for the upload: a stream that can only go
+// forwards. Qt sends a request again when its connection broke before the
+// answer (up to three times), but only after rewinding the body; a stream
+// that cannot rewind makes it fail the transfer instead, so the service sees
+// each request at most once. Qt reads the stream piece by piece, without
+// gathering a copy of the body first, since the request states its length.
+class OneWayBody : public QIODevice
+{
+public:
+    OneWayBody(QByteArray body, QObject *parent)
+        : QIODevice(parent)
+        , m_body(std::move(body))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // What went out cannot be started over.
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_position; }
+    qint64 size() const override { return m_body.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 length = std::min(maxSize, m_body.size() - m_position);
+        if (length <= 0)
+            return -1; // the end: there is nothing more to come
+        std::memcpy(data, m_body.constData() + m_position, size_t(length));
+        m_position += length;
+        return length;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_body; // shares the caller's bytes: no copy
+    qint64 m_position = 0;
+};
+
 struct Transfer
 {
     UrlRequest request;
     UrlLoader::Completion completion;
     int redirects = 0;
+    QByteArray answer;
+    bool answerCut = false; // stopped at the size limit
     bool cancelled = false; // by the loader itself, never by a timeout
     bool completed = false;
 
@@ -31,6 +81,16 @@ struct Transfer
         completed = true;
         completion(std::move(body), std::move(response), std::move(error));
     }
+
+    // Moves what the reply has into the answer, up to one byte past the
+    // limit; true once that byte is there.
+    bool takeAnswer(QNetworkReply &reply)
+    {
+        const qint64 room = UrlLoader::maximumAnswerSize + 1 - answer.size();
+        if (room > 0)
+            answer += reply.read(room);
+        return answer.size() > UrlLoader::maximumAnswerSize;
+    }
 };
 
 TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
@@ -41,6 +101,7 @@ TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
         return TransportError::cannotConnectToHost;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ContentReSendError: // the connection broke and the body cannot be sent again
         return TransportError::networkConnectionLost;
     case QNetworkReply::SslHandshakeFailedError:
         return TransportError::secureConnectionFailed;
@@ -52,11 +113,12 @@ TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
 }
 
 // Qt reports 4xx and 5xx statuses through error() as well; those are
-// answers of the server, while the codes below 100 are failures of the
-// connection itself.
+// answers of the server, while the codes below 100, and a request that
+// would have had to be sent again, are failures of the connection itself.
 bool failedBelowHttp(QNetworkReply::NetworkError error)
 {
-    return error != QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError;
+    return (error != QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
+           || error == QNetworkReply::ContentReSendError;
 }
 
 bool keepsMethodAndBody(int status)
@@ -80,12 +142,22 @@ QNetworkRequest networkRequest(const UrlRequest &request)
     result.setTransferTimeout(int(request.timeoutInterval.count()));
     for (const auto &[field, value] : request.headerFields)
         result.setRawHeader(field, value);
+    if (!request.body.isEmpty()) {
+        // The body streams out of OneWayBody only when Qt knows its length
+        // beforehand; otherwise Qt would first copy all of it.
+        result.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        if (!result.header(QNetworkRequest::ContentLengthHeader).isValid())
+            result.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        // Over HTTP/2 Qt 6.4 keeps copies of an upload in each of its layers
+        // (several times the body for a large receipt); HTTP/1.1 streams it.
+        result.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    }
     return result;
 }
 
 } // namespace
 
-class UrlLoader::Session : public QObject
+class NetworkUrlLoader::Session : public QObject
 {
 public:
     explicit Session(QEventLoop &loop)
@@ -125,11 +197,29 @@ private:
 
     void send(std::shared_ptr<Transfer> transfer)
     {
-        QNetworkReply *reply = manager().sendCustomRequest(networkRequest(transfer->request),
-                                                           transfer->request.httpMethod,
-                                                           transfer->request.body);
+        const UrlRequest &request = transfer->request;
+        QIODevice *body = request.body.isEmpty() ? nullptr : new OneWayBody(request.body, this);
+        QNetworkReply *reply = manager().sendCustomRequest(networkRequest(request), request.httpMethod, body);
+        if (body)
+            body->setParent(reply);
+        reply->setReadBufferSize(answerReadBuffer);
+        transfer->answer.clear();
         m_inFlight.insert(reply, transfer);
+        connect(reply, &QIODevice::readyRead, this, [this, reply] { read(reply); });
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    }
+
+    void read(QNetworkReply *reply)
+    {
+        const std::shared_ptr<Transfer> transfer = m_inFlight.value(reply);
+        if (!transfer || transfer->answerCut)
+            return;
+        if (transfer->takeAnswer(*reply)) {
+            // Enough to know the answer is not the service's: the rest is
+            // neither read nor kept.
+            transfer->answerCut = true;
+            reply->abort(); // finishes the reply
+        }
     }
 
     void finished(QNetworkReply *reply)
@@ -143,7 +233,21 @@ private:
             return;
         }
 
-        const QNetworkReply::NetworkError error = reply->error();
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const std::optional<int> status = statusAttribute.isValid()
+                                              ? std::optional<int>(statusAttribute.toInt())
+                                              : std::nullopt;
+        if (transfer->answerCut) {
+            transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+            return;
+        }
+
+        QNetworkReply::NetworkError error = reply->error();
+        // Qt tries to rewind the body on a 307 or 308 answer even when it
+        // leaves the redirect to the loader; that fails, and the answer
+        // stands as it came.
+        if (error == QNetworkReply::ContentReSendError && status && keepsMethodAndBody(*status))
+            error = QNetworkReply::NoError;
         if (error == QNetworkReply::OperationCanceledError) {
             // Qt ends a transfer that outlived its transfer timeout as if it
             // had been aborted. The loader marks its own cancellations, so an
@@ -152,10 +256,6 @@ private:
             return;
         }
 
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const std::optional<int> status = statusAttribute.isValid()
-                                              ? std::optional<int>(statusAttribute.toInt())
-                                              : std::nullopt;
         if (failedBelowHttp(error)) {
             std::optional<UrlResponse> response;
             if (status)
@@ -166,11 +266,12 @@ private:
 
         if (status && keepsMethodAndBody(*status) && follow(transfer, *reply))
             return;
-        transfer->complete(reply->readAll(), UrlResponse{reply->url(), status}, std::nullopt);
+        transfer->takeAnswer(*reply);
+        transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
     }
 
     // Sends the request again to the redirect's target when it is HTTPS and
-    // the hop limit allows it.
+    // the hop limit allows it: the server asked for it, so it is no repeat.
     bool follow(const std::shared_ptr<Transfer> &transfer, const QNetworkReply &reply)
     {
         const QByteArray location = reply.rawHeader(QByteArrayLiteral("Location"));
@@ -190,7 +291,7 @@ private:
     QHash<QNetworkReply *, std::shared_ptr<Transfer>> m_inFlight;
 };
 
-UrlLoader::UrlLoader()
+NetworkUrlLoader::NetworkUrlLoader()
 {
     // A std::thread rather than a QThread: QThread::wait() returns before the
     // thread has really ended, while thread-local state (OpenSSL's among it)
@@ -206,17 +307,17 @@ UrlLoader::UrlLoader()
     m_session = session.get();
 }
 
-UrlLoader::~UrlLoader()
+NetworkUrlLoader::~NetworkUrlLoader()
 {
     QMetaObject::invokeMethod(m_session, [session = m_session] { session->stop(); },
                               Qt::QueuedConnection);
     m_thread.join();
 }
 
-void UrlLoader::startTransfer(const UrlRequest &request, Completion completion)
+void NetworkUrlLoader::startTransfer(const UrlRequest &request, Completion completion)
 {
     auto transfer = std::make_shared<Transfer>();
-    transfer->request = request;
+    transfer->request = request; // shares the body's bytes
     transfer->completion = std::move(completion);
     QMetaObject::invokeMethod(
         m_session, [session = m_session, transfer] { session->start(transfer); },
