@@ -3,7 +3,7 @@
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
-#include "platform/SvgImage.h"
+#include "platform/Artwork.h"
 #include "ui_MainWindow.h"
 
 #include <QCoreApplication>
@@ -22,8 +22,7 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     QCoreApplication::instance()->removeEventFilter(&localizer);
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
-    m_ui->dropIcon->setPixmap(
-        SvgImage::pixmap(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg"), QSize(64, 64)));
+    m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
     m_ui->requestIndicator->setVisible(false);
     QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
     indicatorPolicy.setRetainSizeWhenHidden(true);

@@ -2,6 +2,7 @@
 
 #include "platform/Base64.h"
 #include "platform/FilePieces.h"
+#include "platform/LargePages.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -96,6 +97,7 @@ std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     if (opening) {
         body.reserve(bodyCapacity(fields, opening->size(), closing ? closing->size() : 0));
+        LargePages::prefer(body.data(), size_t(body.capacity()));
         for (const auto &[name, value] : fields) {
             if (stop.stop_requested())
                 return std::nullopt;
