@@ -1,33 +1,43 @@
-// Building and sending a migration request with a 10 MB store receipt:
-// the time to collect the fields and build the request (median of several
-// runs), and the peak resident memory while building and while sending to
-// a local HTTPS server that runs in a child process (so that its buffers
-// do not count).
+// The migration request with a large store receipt, measured side by side
+// with a command-line tool doing the same job, in interleaved pairs. Each
+// mode prints one line per pair; script/bench turns them into its rows.
 //
-// Run by hand: build/bench/request_bench [receipt size in bytes]
+//   request_bench build RECEIPT_BYTES PAIRS
+//       "pair <ms to build> <ms for base64 -w0 of the receipt> <extra kB while building>"
+//       Each build runs in a process of its own, as the program's first
+//       send does.
+//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS
+//       "pair <ms to send> <ms for curl> <extra kB while sending> <curl's peak kB>"
+//       URL is a site root; the request goes to its migration endpoint,
+//       which trusts CA_PEM only inside this process.
+// Both first print "sizes <receipt bytes> <body bytes>".
 
 #include "platform/Bundle.h"
-#include "platform/UrlLoader.h"
+#include "platform/NetworkUrlLoader.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
-#include "support/HttpsTestServer.h"
-#include "support/TestCertificate.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -81,6 +91,8 @@ void writeBundle(const QString &path, qint64 receiptSize)
     }
 }
 
+// What the program does between the send button and the transfer: open
+// the bundle, collect the fields, build the request with its body.
 UrlRequest buildRequest(const QString &bundlePath, const QUrl &endpoint)
 {
     const std::optional<Bundle> bundle = Bundle::open(QUrl::fromLocalFile(bundlePath), QString("en"));
@@ -88,21 +100,145 @@ UrlRequest buildRequest(const QString &bundlePath, const QUrl &endpoint)
     return makeMigrationRequest(endpoint, fields, boundary);
 }
 
-// Child process: an HTTPS server that accepts every request. It prints its
-// certificate and then its site root, one line, and runs until killed.
-int serve(QCoreApplication &app)
+struct ChildRun
 {
-    const TestCertificate certificate;
-    if (!certificate.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(certificate.error()));
+    double milliseconds = -1;
+    long peakKilobytes = -1;
+    int status = -1;
+};
+
+// Runs a command to its end, its output thrown away; its wall time and
+// peak resident size.
+ChildRun runChild(const std::vector<std::string> &command)
+{
+    std::vector<char *> arguments;
+    for (const std::string &argument : command)
+        arguments.push_back(const_cast<char *>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = 0;
+    if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
+        rusage usage{};
+        wait4(child, &run.status, 0, &usage);
+        run.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+void waitFor(const std::atomic<bool> &done)
+{
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One build, as the program's first send makes it: in a process that has
+// not built a request before, so that the body's memory is fresh.
+int buildOnce(const QString &bundlePath)
+{
+    const QUrl endpoint = *migrationEndpoint(QStringLiteral("https://127.0.0.1:9"));
+    const long before = memoryFigure("VmRSS:");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    const UrlRequest request = buildRequest(bundlePath, endpoint);
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    const long extra = memoryFigure("VmHWM:") - before;
+    std::printf("%.2f %ld %lld\n", milliseconds, extra, static_cast<long long>(request.body.size()));
+    return 0;
+}
+
+int build(const QString &bundlePath, const QString &receiptPath, int pairs)
+{
+    const std::vector<std::string> base64{"base64", "-w0", receiptPath.toStdString()};
+    runChild(base64); // the receipt in the file cache
+    for (int pair = 0; pair < pairs; ++pair) {
+        QProcess ours;
+        ours.start(QCoreApplication::applicationFilePath(), {QStringLiteral("build-once"), bundlePath});
+        ours.waitForFinished(-1);
+        const QList<QByteArray> figures = ours.readAllStandardOutput().trimmed().split(' ');
+        if (ours.exitCode() != 0 || figures.size() != 3) {
+            std::fprintf(stderr, "request_bench: building failed\n");
+            return 1;
+        }
+        if (pair == 0)
+            std::printf("sizes %lld %s\n", static_cast<long long>(QFileInfo(receiptPath).size()),
+                        figures.at(2).constData());
+        const ChildRun tool = runChild(base64);
+        std::printf("pair %s %.2f %s\n", figures.at(0).constData(), tool.milliseconds, figures.at(1).constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int send(const QString &bundlePath, const QString &siteRoot, const QString &caPath,
+         const QString &curlHttpOption, int pairs, const QString &scratch)
+{
+    QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
+    trust.addCaCertificates(QSslCertificate::fromPath(caPath));
+    QSslConfiguration::setDefaultConfiguration(trust);
+    const QUrl endpoint = *migrationEndpoint(siteRoot);
+    UrlRequest request = buildRequest(bundlePath, endpoint);
+    std::printf("sizes %lld %lld\n", static_cast<long long>(QFileInfo(bundlePath + "/Contents/_MASReceipt/receipt").size()),
+                static_cast<long long>(request.body.size()));
+
+    // curl posts the same bytes with the same header fields.
+    const QString bodyPath = QDir(scratch).filePath(QStringLiteral("body"));
+    {
+        QFile body(bodyPath);
+        body.open(QIODevice::WriteOnly);
+        body.write(request.body);
+    }
+    std::vector<std::string> curl{"curl", "--silent", "--fail", "--output", "/dev/null",
+                                  curlHttpOption.toStdString(), "--cacert", caPath.toStdString()};
+    for (const auto &[field, value] : request.headerFields) {
+        curl.push_back("--header");
+        curl.push_back((field + ": " + value).toStdString());
+    }
+    curl.push_back("--data-binary");
+    curl.push_back("@" + bodyPath.toStdString());
+    curl.push_back(endpoint.toString().toStdString());
+
+    // One send, on a loader of its own as the program makes at its first
+    // send; the status of the answer, or -1.
+    const auto sendOnce = [&request]() {
+        std::atomic<bool> done = false;
+        std::atomic<int> status = -1;
+        NetworkUrlLoader loader;
+        loader.startTransfer(request, [&](auto, std::optional<UrlResponse> response, auto) {
+            status = response && response->statusCode ? *response->statusCode : -1;
+            done = true;
+        });
+        waitFor(done);
+        return int(status);
+    };
+    if (sendOnce() != 200) { // TLS back end loaded, code warm
+        std::fprintf(stderr, "request_bench: the server did not accept the request\n");
         return 1;
     }
-    HttpsTestServer server(certificate.serverConfiguration());
-    server.setReplies(QList<ScriptedReply>(1000, ScriptedReply::json(200, R"({"status":200,"error":""})")));
-    QTextStream out(stdout);
-    out << certificate.pem() << server.siteRoot() << '\n';
-    out.flush();
-    return app.exec();
+    for (int pair = 0; pair < pairs; ++pair) {
+        const long before = memoryFigure("VmRSS:");
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const int status = sendOnce();
+        const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        const long extra = memoryFigure("VmHWM:") - before;
+        const ChildRun tool = runChild(curl);
+        if (status != 200 || tool.status != 0) {
+            std::fprintf(stderr, "request_bench: a send failed (HTTP %d, curl %d)\n", status, tool.status);
+            return 1;
+        }
+        std::printf("pair %.2f %.2f %ld %ld\n", milliseconds, tool.milliseconds, extra, tool.peakKilobytes);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace
@@ -110,92 +246,21 @@ int serve(QCoreApplication &app)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (app.arguments().value(1) == QLatin1String("--serve"))
-        return serve(app);
-
-    bool ok = false;
-    const qint64 receiptSize = app.arguments().value(1).toLongLong(&ok);
-    const qint64 size = ok ? receiptSize : qint64(10) * 1000 * 1000;
+    const QStringList arguments = app.arguments();
+    const QString mode = arguments.value(1);
+    if (mode == QLatin1String("build-once") && arguments.size() == 3)
+        return buildOnce(arguments.at(2));
+    const qint64 receiptSize = arguments.value(2).toLongLong();
     QTemporaryDir folder;
     const QString bundlePath = folder.filePath(QStringLiteral("Quorvane.app"));
-    writeBundle(bundlePath, size);
-    const QUrl endpoint = *migrationEndpoint(QStringLiteral("https://127.0.0.1:9"));
-
-    // The server runs in a child process, so its buffers stay out of ours.
-    QProcess server;
-    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
-    QByteArray announcement;
-    while (!announcement.contains("https://") || !announcement.endsWith('\n')) {
-        if (!server.waitForReadyRead(60000)) {
-            std::fprintf(stderr, "the server did not start: %s\n", server.readAllStandardError().constData());
-            return 1;
-        }
-        announcement += server.readAllStandardOutput();
-    }
-    const qsizetype rootStart = announcement.indexOf("https://");
-    QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
-    trust.addCaCertificates(QSslCertificate::fromData(announcement.left(rootStart)));
-    QSslConfiguration::setDefaultConfiguration(trust);
-    const QUrl localEndpoint = *migrationEndpoint(QString::fromLatin1(announcement.mid(rootStart).trimmed()));
-
-    UrlLoader loader;
-    // Start the loader's thread and TLS machinery before measuring.
-    {
-        std::atomic<bool> done = false;
-        const UrlRequest warmUp = makeMigrationRequest(localEndpoint, RequestFields{{"lang", "en"}}, boundary);
-        loader.startTransfer(warmUp, [&done](auto, auto, auto) { done = true; });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-
-    const long baseline = memoryFigure("VmRSS:");
-    resetPeak();
-    UrlRequest request = buildRequest(bundlePath, localEndpoint);
-    const long peakBuilding = memoryFigure("VmHWM:");
-    const qsizetype bodySize = request.body.size();
-    const long afterBuilding = memoryFigure("VmRSS:");
-
-    resetPeak();
-    std::atomic<int> status = 0;
-    std::atomic<bool> done = false;
-    QElapsedTimer sending;
-    sending.start();
-    loader.startTransfer(request, [&](auto, std::optional<UrlResponse> response, auto) {
-        status = response && response->statusCode ? *response->statusCode : -1;
-        done = true;
-    });
-    request = UrlRequest(); // the loader holds what it needs
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const double sendMilliseconds = double(sending.nsecsElapsed()) / 1e6;
-    const long peakSending = memoryFigure("VmHWM:");
-
-    server.kill();
-    server.waitForFinished();
-
-    // Time to build, after the memory figures, which want a fresh heap:
-    // open the bundle, collect the fields (reading and encoding the
-    // receipt), build the request and its body.
-    std::vector<double> milliseconds;
-    for (int run = 0; run < 9; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const UrlRequest built = buildRequest(bundlePath, endpoint);
-        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(milliseconds.begin(), milliseconds.end());
-
-    std::printf("receipt: %lld bytes; Base64: %lld characters; body: %lld bytes\n",
-                static_cast<long long>(size), static_cast<long long>((size + 2) / 3 * 4),
-                static_cast<long long>(bodySize));
-    std::printf("build the request (open bundle, collect fields, encode body), 9 runs: "
-                "median %.1f ms, min %.1f ms, max %.1f ms\n",
-                milliseconds[milliseconds.size() / 2], milliseconds.front(), milliseconds.back());
-    std::printf("resident memory: %ld kB before building; peak %ld kB while building "
-                "(+%ld kB), %ld kB once built\n",
-                baseline, peakBuilding, peakBuilding - baseline, afterBuilding);
-    std::printf("sending to a local HTTPS server: HTTP %d after %.0f ms; peak %ld kB while sending "
-                "(+%ld kB over the baseline)\n",
-                int(status), sendMilliseconds, peakSending, peakSending - baseline);
-    return status == 200 ? 0 : 1;
+    writeBundle(bundlePath, receiptSize);
+    const QString receiptPath = bundlePath + QStringLiteral("/Contents/_MASReceipt/receipt");
+    if (mode == QLatin1String("build") && arguments.size() == 4)
+        return build(bundlePath, receiptPath, arguments.at(3).toInt());
+    if (mode == QLatin1String("send") && arguments.size() == 7)
+        return send(bundlePath, arguments.at(3), arguments.at(4), arguments.at(5), arguments.at(6).toInt(),
+                    folder.path());
+    std::fprintf(stderr, "usage: request_bench build RECEIPT_BYTES PAIRS\n"
+                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS\n");
+    return 2;
 }

@@ -36,17 +36,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--plain", action="store_true",
+                        help="plain HTTP, behind a TLS front end such as nginx")
     parser.add_argument("--refuse", action="store_true", help="answer with a refusal")
     args = parser.parse_args()
     if args.refuse:
         Handler.reply = {"status": 403, "error": "This receipt was already used for a migration"}
 
+    if not args.plain and not (args.cert and args.key):
+        parser.error("--cert and --key are needed unless --plain is given")
+
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if not args.plain:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.serve_forever()
 
 

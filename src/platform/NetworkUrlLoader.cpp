@@ -23,11 +23,13 @@ constexpr int maxRedirects = 10;
 constexpr qint64 answerReadBuffer = 64 * 1024;
 
 // The request body as Qt reads it for the upload: a stream that can only go
-// forwards. Qt sends a request again when its connection broke before the
-// answer (up to three times), but only after rewinding the body; a stream
-// that cannot rewind makes it fail the transfer instead, so the service sees
-// each request at most once. Qt reads the stream piece by piece, without
-// gathering a copy of the body first, since the request states its length.
+// forwards. Over HTTP/1.1 Qt sends a request again when its connection broke
+// before the answer (up to three times), but only after rewinding the body;
+// a stream that cannot rewind makes it fail the transfer instead, so the
+// service sees each request at most once (Qt's HTTP/2 handler never sends a
+// stream again). Qt reads the stream piece by piece, over HTTP/1.1 and
+// HTTP/2 alike, without gathering copies of the body first, since the
+// request states its length.
 class OneWayBody : public QIODevice
 {
 public:
@@ -148,9 +150,6 @@ QNetworkRequest networkRequest(const UrlRequest &request)
         result.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         if (!result.header(QNetworkRequest::ContentLengthHeader).isValid())
             result.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-        // Over HTTP/2 Qt 6.4 keeps copies of an upload in each of its layers
-        // (several times the body for a large receipt); HTTP/1.1 streams it.
-        result.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     }
     return result;
 }

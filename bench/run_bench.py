@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Runs every bench of the program against its baseline, in interleaved
+pairs, and prints one line per row: the medians, the median ratio with its
+range, and the goal. Started by script/bench, which builds and installs
+what this needs. The peers it starts (an X server, nginx in front of a
+stand-in of the service, with a throwaway certificate trusted only by the
+bench and curl) listen on this machine only and end with it."""
+
+import argparse
+import os
+import pathlib
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RECEIPT_BYTES = 10_000_000
+BOUNDARY = "-----KVRequestBoundary-----"
+
+
+def say(text=""):
+    print(text, flush=True)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def wait_for_port(port, process, what):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            sys.exit(f"bench: {what} ended at start")
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            time.sleep(0.05)
+    sys.exit(f"bench: {what} did not start")
+
+
+def ratio_text(values):
+    return f"{statistics.median(values):.2f}× ({min(values):.2f}–{max(values):.2f})"
+
+
+def verdict(value, goal):
+    return "ok" if value <= goal else "MISSED"
+
+
+def row(name, figures, ratio, goal):
+    say(f"{name:<44} | {figures:<46} | {ratio:<26} | goal ≤ {goal}")
+
+
+class XServer:
+    """Xvfb on a display number it picks itself."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announcement:
+            self.display = ":" + announcement.readline().strip()
+        return self
+
+    def __exit__(self, *exception):
+        self.process.terminate()
+        self.process.wait()
+
+
+class Peer:
+    """nginx over TLS in front of the stand-in of the service (plain HTTP):
+    HTTP/2 offered on one port, HTTP/1.1 only on the other."""
+
+    def __init__(self, folder, service_script):
+        self.folder = pathlib.Path(folder)
+        self.service_script = pathlib.Path(service_script)
+
+    def __enter__(self):
+        folder = self.folder
+        folder.chmod(0o755)  # nginx's workers may run as another user
+        self.ca = folder / "certificate.pem"
+        key = folder / "key.pem"
+        subprocess.run(["openssl", "req", "-x509", "-nodes", "-newkey", "ec", "-pkeyopt",
+                        "ec_paramgen_curve:prime256v1", "-keyout", str(key), "-out", str(self.ca),
+                        "-days", "2", "-subj", "/CN=Quorvane bench", "-addext",
+                        "subjectAltName=IP:127.0.0.1,DNS:localhost"],
+                       check=True, capture_output=True)
+        key.chmod(0o644)
+        service_port = free_port()
+        self.service = subprocess.Popen([sys.executable, str(self.service_script), "--plain",
+                                         "--port", str(service_port)])
+        wait_for_port(service_port, self.service, "the stand-in service")
+
+        self.http2_port, self.http1_port = free_port(), free_port()
+        for temporary in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
+            (folder / temporary).mkdir()
+            (folder / temporary).chmod(0o777)
+        tls = f"ssl_certificate {self.ca}; ssl_certificate_key {key};"
+        proxy = f"location / {{ proxy_pass http://127.0.0.1:{service_port}; proxy_http_version 1.1; }}"
+        (folder / "nginx.conf").write_text(f"""
+worker_processes 1;
+pid {folder}/nginx.pid;
+error_log {folder}/error.log;
+events {{ worker_connections 64; }}
+http {{
+    access_log off;
+    client_body_temp_path {folder}/body;
+    proxy_temp_path {folder}/proxy;
+    fastcgi_temp_path {folder}/fastcgi;
+    uwsgi_temp_path {folder}/uwsgi;
+    scgi_temp_path {folder}/scgi;
+    client_max_body_size 64m;
+    client_body_buffer_size 32m;
+    server {{ listen 127.0.0.1:{self.http2_port} ssl http2; {tls} {proxy} }}
+    server {{ listen 127.0.0.1:{self.http1_port} ssl; {tls} {proxy} }}
+}}
+""")
+        self.nginx = subprocess.Popen(["nginx", "-p", str(folder), "-c", str(folder / "nginx.conf"),
+                                       "-g", "daemon off;"], stderr=subprocess.DEVNULL)
+        wait_for_port(self.http2_port, self.nginx, "nginx")
+        wait_for_port(self.http1_port, self.nginx, "nginx")
+        return self
+
+    def __exit__(self, *exception):
+        for process in (self.nginx, self.service):
+            process.terminate()
+            process.wait()
+
+
+def pairs_of(command):
+    """The 'pair' lines of a bench as lists of numbers, and its sizes."""
+    result = subprocess.run(command, check=True, capture_output=True, text=True)
+    pairs, sizes = [], None
+    for line in result.stdout.splitlines():
+        words = line.split()
+        if words and words[0] == "pair":
+            pairs.append([float(word) for word in words[1:]])
+        elif words and words[0] == "sizes":
+            sizes = [int(word) for word in words[1:]]
+    return pairs, sizes
+
+
+def start_rows(build, pairs, scratch):
+    program = build / "src" / "quorvane-migrator"
+    minimal = build / "bench" / "minimal_window"
+    probe = build / "bench" / "startup_probe"
+    with XServer() as x:
+        environment = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                           HOME=str(scratch), XDG_CONFIG_HOME=str(scratch / "config"))
+
+        def measure(target):
+            result = subprocess.run([str(probe), str(target)], env=environment, check=True,
+                                    capture_output=True, text=True)
+            milliseconds, kilobytes, processor = result.stdout.split()
+            return float(milliseconds), int(kilobytes), float(processor)
+
+        measure(program), measure(minimal)  # warm: files in the cache
+        ours, baseline = [], []
+        for _ in range(pairs):
+            ours.append(measure(program))
+            baseline.append(measure(minimal))
+    times = [a[0] / b[0] for a, b in zip(ours, baseline)]
+    row("start to a mapped window (warm)",
+        f"{statistics.median(t[0] for t in ours):.1f} ms vs {statistics.median(t[0] for t in baseline):.1f} ms minimal window",
+        ratio_text(times), f"1.15× {verdict(statistics.median(times), 1.15)}")
+    # The processor time until the window is mapped depends far less on
+    # the machine's load than the wall time: shown beside it.
+    processor = [a[2] / b[2] for a, b in zip(ours, baseline)]
+    row("  processor time until then (all threads)",
+        f"{statistics.median(t[2] for t in ours):.1f} ms vs {statistics.median(t[2] for t in baseline):.1f} ms minimal window",
+        ratio_text(processor), "(no goal)")
+    extra = [(a[1] - b[1]) / 1000 for a, b in zip(ours, baseline)]
+    row("resident memory 1 s after start",
+        f"{statistics.median(k[1] for k in ours) / 1000:.1f} MB vs {statistics.median(k[1] for k in baseline) / 1000:.1f} MB minimal window",
+        f"+{statistics.median(extra):.1f} MB ({min(extra):+.1f}–{max(extra):+.1f})",
+        f"+3 MB {verdict(statistics.median(extra), 3)}")
+
+
+def build_rows(build, pairs):
+    measured, sizes = pairs_of([str(build / "bench" / "request_bench"), "build", str(RECEIPT_BYTES), str(pairs)])
+    ratios = [ours / tool for ours, tool, _ in measured]
+    row(f"building the request, {sizes[0]:,}-byte receipt",
+        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms base64 -w0",
+        ratio_text(ratios), f"2.5× {verdict(statistics.median(ratios), 2.5)}")
+    memory = [extra * 1024 / sizes[0] for _, _, extra in measured]
+    row("extra memory while building it",
+        f"{statistics.median(m[2] for m in measured) / 1024:.1f} MB for a {sizes[0] / 1e6:.1f} MB receipt",
+        ratio_text(memory) + " the receipt", f"1.6× {verdict(statistics.median(memory), 1.6)}")
+
+
+def send_rows(build, pairs, peer):
+    bench = str(build / "bench" / "request_bench")
+    for label, port, option, timed in (("HTTP/2", peer.http2_port, "--http2", True),
+                                       ("HTTP/1.1", peer.http1_port, "--http1.1", False)):
+        measured, sizes = pairs_of([bench, "send", str(RECEIPT_BYTES), f"https://127.0.0.1:{port}",
+                                    str(peer.ca), option, str(pairs)])
+        if timed:
+            ratios = [ours / tool for ours, tool, _, _ in measured]
+            row("send of that request, start to answer",
+                f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl {option}",
+                ratio_text(ratios), f"1.1× {verdict(statistics.median(ratios), 1.1)}")
+        memory = [extra * 1024 / sizes[1] for _, _, extra, _ in measured]
+        row(f"extra memory while sending, {label} peer",
+            f"+{statistics.median(m[2] for m in measured) / 1024:.1f} MB for a {sizes[1] / 1e6:.1f} MB body; "
+            f"curl {statistics.median(m[3] for m in measured) / 1024:.0f} MB in all",
+            ratio_text(memory) + " the body", f"1.5× {verdict(statistics.median(memory), 1.5)}")
+
+
+def walk_rows(build):
+    result = subprocess.run([str(build / "bench" / "walk_bench")], capture_output=True, text=True)
+    for line in result.stdout.splitlines():
+        if not line.startswith("Making"):
+            say(f"{'folder search of the drop area':<44} | {line.strip()}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("build", type=pathlib.Path, help="the build folder")
+    parser.add_argument("--pairs", type=int, default=11)
+    arguments = parser.parse_args()
+    build = arguments.build.resolve()
+    service_script = pathlib.Path(__file__).resolve().parent.parent / "script" / "support" / "fake_migration_service.py"
+    say(f"load average at start: {' '.join(f'{load:.2f}' for load in os.getloadavg())}; "
+        f"{os.cpu_count()} cores; {arguments.pairs} interleaved pairs per row")
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = pathlib.Path(scratch)
+        start_rows(build, arguments.pairs, scratch)
+        build_rows(build, arguments.pairs)
+        peer_folder = scratch / "peer"
+        peer_folder.mkdir()
+        with Peer(peer_folder, service_script) as peer:
+            send_rows(build, arguments.pairs, peer)
+    walk_rows(build)
+    say(f"load average at end: {' '.join(f'{load:.2f}' for load in os.getloadavg())}")
+
+
+if __name__ == "__main__":
+    main()
