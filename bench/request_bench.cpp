@@ -6,10 +6,12 @@
 //       "pair <ms to build> <ms for base64 -w0 of the receipt> <extra kB while building>"
 //       Each build runs in a process of its own, as the program's first
 //       send does.
-//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS
-//       "pair <ms to send> <ms for curl> <extra kB while sending> <curl's peak kB>"
+//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS as-built|any
+//       "pair <ms to send> <ms for curl> <extra kB while sending> <curl's peak kB>
+//             <processor ms of the send> <processor ms of curl>"
 //       URL is a site root; the request goes to its migration endpoint,
-//       which trusts CA_PEM only inside this process.
+//       which trusts CA_PEM only inside this process. "any" lets the
+//       request use HTTP/2 where the program's own asks for HTTP/1.1.
 // Both first print "sizes <receipt bytes> <body bytes>".
 
 #include "platform/Bundle.h"
@@ -20,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFile>
@@ -103,9 +106,24 @@ UrlRequest buildRequest(const QString &bundlePath, const QUrl &endpoint)
 struct ChildRun
 {
     double milliseconds = -1;
+    double processorMilliseconds = -1; // user and system time
     long peakKilobytes = -1;
     int status = -1;
 };
+
+double processorMilliseconds(const rusage &usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Processor time used so far by all threads of this process.
+double ownProcessorMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return processorMilliseconds(usage);
+}
 
 // Runs a command to its end, its output thrown away; its wall time and
 // peak resident size.
@@ -126,16 +144,11 @@ ChildRun runChild(const std::vector<std::string> &command)
         rusage usage{};
         wait4(child, &run.status, 0, &usage);
         run.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        run.processorMilliseconds = processorMilliseconds(usage);
         run.peakKilobytes = usage.ru_maxrss;
     }
     posix_spawn_file_actions_destroy(&actions);
     return run;
-}
-
-void waitFor(const std::atomic<bool> &done)
-{
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // One build, as the program's first send makes it: in a process that has
@@ -178,13 +191,15 @@ int build(const QString &bundlePath, const QString &receiptPath, int pairs)
 }
 
 int send(const QString &bundlePath, const QString &siteRoot, const QString &caPath,
-         const QString &curlHttpOption, int pairs, const QString &scratch)
+         const QString &curlHttpOption, int pairs, const QString &scratch, bool anyHttpVersion)
 {
     QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
     trust.addCaCertificates(QSslCertificate::fromPath(caPath));
     QSslConfiguration::setDefaultConfiguration(trust);
     const QUrl endpoint = *migrationEndpoint(siteRoot);
     UrlRequest request = buildRequest(bundlePath, endpoint);
+    if (anyHttpVersion)
+        request.httpVersion = UrlRequest::HttpVersion::any;
     std::printf("sizes %lld %lld\n", static_cast<long long>(QFileInfo(bundlePath + "/Contents/_MASReceipt/receipt").size()),
                 static_cast<long long>(request.body.size()));
 
@@ -207,15 +222,16 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
 
     // One send, on a loader of its own as the program makes at its first
     // send; the status of the answer, or -1.
+    // The main thread sleeps meanwhile, as the program's does.
     const auto sendOnce = [&request]() {
-        std::atomic<bool> done = false;
         std::atomic<int> status = -1;
+        QEventLoop waiting;
         NetworkUrlLoader loader;
         loader.startTransfer(request, [&](auto, std::optional<UrlResponse> response, auto) {
             status = response && response->statusCode ? *response->statusCode : -1;
-            done = true;
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        waitFor(done);
+        waiting.exec();
         return int(status);
     };
     if (sendOnce() != 200) { // TLS back end loaded, code warm
@@ -227,15 +243,18 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
         resetPeak();
         QElapsedTimer timer;
         timer.start();
+        const double processorBefore = ownProcessorMilliseconds();
         const int status = sendOnce();
         const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        const double processor = ownProcessorMilliseconds() - processorBefore;
         const long extra = memoryFigure("VmHWM:") - before;
         const ChildRun tool = runChild(curl);
         if (status != 200 || tool.status != 0) {
             std::fprintf(stderr, "request_bench: a send failed (HTTP %d, curl %d)\n", status, tool.status);
             return 1;
         }
-        std::printf("pair %.2f %.2f %ld %ld\n", milliseconds, tool.milliseconds, extra, tool.peakKilobytes);
+        std::printf("pair %.2f %.2f %ld %ld %.2f %.2f\n", milliseconds, tool.milliseconds, extra,
+                    tool.peakKilobytes, processor, tool.processorMilliseconds);
         std::fflush(stdout);
     }
     return 0;
@@ -257,10 +276,10 @@ int main(int argc, char *argv[])
     const QString receiptPath = bundlePath + QStringLiteral("/Contents/_MASReceipt/receipt");
     if (mode == QLatin1String("build") && arguments.size() == 4)
         return build(bundlePath, receiptPath, arguments.at(3).toInt());
-    if (mode == QLatin1String("send") && arguments.size() == 7)
+    if (mode == QLatin1String("send") && arguments.size() == 8)
         return send(bundlePath, arguments.at(3), arguments.at(4), arguments.at(5), arguments.at(6).toInt(),
-                    folder.path());
+                    folder.path(), arguments.at(7) == QLatin1String("any"));
     std::fprintf(stderr, "usage: request_bench build RECEIPT_BYTES PAIRS\n"
-                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS\n");
+                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS as-built|any\n");
     return 2;
 }

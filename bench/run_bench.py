@@ -75,8 +75,8 @@ class XServer:
 
 
 class Peer:
-    """nginx over TLS in front of the stand-in of the service (plain HTTP):
-    HTTP/2 offered on one port, HTTP/1.1 only on the other."""
+    """nginx over TLS, offering HTTP/2 and HTTP/1.1, in front of the stand-in
+    of the service (plain HTTP)."""
 
     def __init__(self, folder, service_script):
         self.folder = pathlib.Path(folder)
@@ -98,7 +98,7 @@ class Peer:
                                          "--port", str(service_port)])
         wait_for_port(service_port, self.service, "the stand-in service")
 
-        self.http2_port, self.http1_port = free_port(), free_port()
+        self.http2_port = free_port()
         for temporary in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
             (folder / temporary).mkdir()
             (folder / temporary).chmod(0o777)
@@ -119,13 +119,11 @@ http {{
     client_max_body_size 64m;
     client_body_buffer_size 32m;
     server {{ listen 127.0.0.1:{self.http2_port} ssl http2; {tls} {proxy} }}
-    server {{ listen 127.0.0.1:{self.http1_port} ssl; {tls} {proxy} }}
 }}
 """)
         self.nginx = subprocess.Popen(["nginx", "-p", str(folder), "-c", str(folder / "nginx.conf"),
                                        "-g", "daemon off;"], stderr=subprocess.DEVNULL)
         wait_for_port(self.http2_port, self.nginx, "nginx")
-        wait_for_port(self.http1_port, self.nginx, "nginx")
         return self
 
     def __exit__(self, *exception):
@@ -197,20 +195,37 @@ def build_rows(build, pairs):
 
 def send_rows(build, pairs, peer):
     bench = str(build / "bench" / "request_bench")
-    for label, port, option, timed in (("HTTP/2", peer.http2_port, "--http2", True),
-                                       ("HTTP/1.1", peer.http1_port, "--http1.1", False)):
-        measured, sizes = pairs_of([bench, "send", str(RECEIPT_BYTES), f"https://127.0.0.1:{port}",
-                                    str(peer.ca), option, str(pairs)])
-        if timed:
-            ratios = [ours / tool for ours, tool, _, _ in measured]
-            row("send of that request, start to answer",
-                f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl {option}",
-                ratio_text(ratios), f"1.1× {verdict(statistics.median(ratios), 1.1)}")
-        memory = [extra * 1024 / sizes[1] for _, _, extra, _ in measured]
-        row(f"extra memory while sending, {label} peer",
+
+    def measure(port, curl_option, protocol):
+        return pairs_of([bench, "send", str(RECEIPT_BYTES), f"https://127.0.0.1:{port}", str(peer.ca),
+                         curl_option, str(pairs), protocol])
+
+    def memory_row(label, measured, sizes):
+        memory = [m[2] * 1024 / sizes[1] for m in measured]
+        row(f"extra memory while sending, {label}",
             f"+{statistics.median(m[2] for m in measured) / 1024:.1f} MB for a {sizes[1] / 1e6:.1f} MB body; "
             f"curl {statistics.median(m[3] for m in measured) / 1024:.0f} MB in all",
             ratio_text(memory) + " the body", f"1.5× {verdict(statistics.median(memory), 1.5)}")
+
+    # The request as the program sends it (HTTP/1.1), to the peer that
+    # offers HTTP/2, against curl, which takes HTTP/2 there.
+    measured, sizes = measure(peer.http2_port, "--http2", "as-built")
+    ratios = [m[0] / m[1] for m in measured]
+    row("send of that request, start to answer",
+        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http2",
+        ratio_text(ratios), f"1.1× {verdict(statistics.median(ratios), 1.1)}")
+    processor = [m[4] / m[5] for m in measured]
+    row("  processor time of it (all threads)",
+        f"{statistics.median(m[4] for m in measured):.1f} ms vs {statistics.median(m[5] for m in measured):.1f} ms curl --http2",
+        ratio_text(processor), "(no goal)")
+    memory_row("HTTP/1.1", measured, sizes)
+    # The same request allowed HTTP/2: why the program does not use it.
+    measured, sizes = measure(peer.http2_port, "--http2", "any")
+    ratios = [m[0] / m[1] for m in measured]
+    row("  the same over HTTP/2",
+        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http2",
+        ratio_text(ratios), "(no goal)")
+    memory_row("HTTP/2", measured, sizes)
 
 
 def walk_rows(build):

@@ -142,6 +142,8 @@ QNetworkRequest networkRequest(const UrlRequest &request)
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                         QNetworkRequest::ManualRedirectPolicy);
     result.setTransferTimeout(int(request.timeoutInterval.count()));
+    result.setAttribute(QNetworkRequest::Http2AllowedAttribute,
+                        request.httpVersion == UrlRequest::HttpVersion::any);
     for (const auto &[field, value] : request.headerFields)
         result.setRawHeader(field, value);
     if (!request.body.isEmpty()) {

@@ -18,8 +18,14 @@ struct UrlRequest
         reloadIgnoringCacheData,
     };
 
+    enum class HttpVersion {
+        any,     // HTTP/2 when the server offers it, else HTTP/1.1
+        http1_1, // HTTP/1.1 only
+    };
+
     QUrl url;
     CachePolicy cachePolicy = CachePolicy::reloadIgnoringCacheData;
+    HttpVersion httpVersion = HttpVersion::any;
     // The transfer fails once it has been idle for this long.
     std::chrono::milliseconds timeoutInterval{std::chrono::seconds(60)};
     QByteArray httpMethod = QByteArrayLiteral("GET");
