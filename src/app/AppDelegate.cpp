@@ -165,8 +165,9 @@ void AppDelegate::applicationChosen(const QUrl &url)
 
 void AppDelegate::postMigrationRequest(const QString &email)
 {
-    // Every road from here ends on an outcome or in a transfer: the form
-    // never stays busy with nothing in flight.
+    // Every road from here ends on an outcome, or in the building of the
+    // request and then its transfer (or the outcome that no transfer can
+    // start): the form never stays busy with nothing in flight.
     const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
     if (!endpoint) {
         showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No migration endpoint"));
