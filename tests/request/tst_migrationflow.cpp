@@ -249,6 +249,72 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2);
     }
 
+    void tryAgainSendsTheSameAddressAtOnce()
+    {
+        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QTest::mouseClick(run.outlets().messageTryAgainButton, Qt::LeftButton);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(run.isBusy());
+        QVERIFY(run.outlets().requestStatus->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_server->requests().at(1).body, m_server->requests().at(0).body);
+    }
+
+    // Beside the technical detail, the outcome says in plain words what
+    // happened: where the licence goes, or why the request failed.
+    void theOutcomeExplainsWhatHappened_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<QString>("server"); // "trusted", "untrusted" or "closed"
+        QTest::addColumn<QString>("noteKey");
+        QTest::addColumn<QString>("noteArgument");
+
+        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << "trusted"
+                                  << "success_sent_to" << "ann@example.org";
+        QTest::newRow("service error") << QList{ScriptedReply::json(503, "busy")} << "trusted"
+                                       << "failure_service_error" << "";
+        QTest::newRow("refused with its reason")
+            << QList{ScriptedReply::json(200, R"({"status":403,"error":"This receipt was already used"})")}
+            << "trusted" << "failure_refused" << "This receipt was already used";
+        QTest::newRow("unreadable answer") << QList{ScriptedReply::json(200, "<html></html>")} << "trusted"
+                                           << "failure_unreadable" << "";
+        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed" << "failure_unreachable" << "";
+        QTest::newRow("certificate not trusted") << QList<ScriptedReply>() << "untrusted"
+                                                 << "failure_insecure" << "";
+    }
+
+    void theOutcomeExplainsWhatHappened()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(QString, server);
+        QFETCH(QString, noteKey);
+        QFETCH(QString, noteArgument);
+
+        TestCertificate unknown; // trusted nowhere
+        HttpsTestServer untrusted(unknown.serverConfiguration());
+        m_server->setReplies(replies);
+        if (server == QLatin1String("untrusted"))
+            m_test->environment().siteRoot = untrusted.siteRoot();
+        else if (server == QLatin1String("closed"))
+            m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QString expected = run.app.strings().text(noteKey);
+        if (!noteArgument.isEmpty())
+            expected = expected.arg(noteArgument);
+        QVERIFY(expected != noteKey);
+        QCOMPARE(run.outlets().messageNote->text(), expected);
+        QVERIFY(!run.outlets().messageNote->isHidden());
+    }
+
     void invalidAddressOpensAnAlert_data()
     {
         QTest::addColumn<QString>("address");
