@@ -61,6 +61,7 @@ QList<QUrl> DropAcceptance::collectFolderContents(const QUrl &folder) const
         const std::string_view name = std::string_view(item).substr(item.rfind('/') + 1);
         if (hasExpectedExtension(FileFacts::qtPath(name)))
             found.append(QUrl::fromLocalFile(FileFacts::qtPath(item)));
+        return true;
     });
     return found;
 }
