@@ -13,13 +13,12 @@
 #include "request/RequestFields.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
+#include "selection/ProductIdentity.h"
 
 #include <QDir>
 
 namespace {
 
-// The bundle identifier of the product whose customers this program serves.
-constexpr char expectedBundleIdentifier[] = "com.tarnvik.Quorvane";
 constexpr char applicationsFolder[] = "/Applications";
 
 struct OutcomeScreen
@@ -75,6 +74,12 @@ void AppDelegate::connectOutlets(const Outlets &outlets)
 void AppDelegate::applicationDidFinishLaunching()
 {
     m_outlets.dragDropView->setDelegate(this);
+    // A drop designates the product among other applications, and its
+    // search ends where it finds it.
+    m_outlets.dragDropView->setChoiceTest(
+        [language = Locale::languageCode(m_environment.locale)](const QUrl &url) {
+            return isProductBundle(url, language);
+        });
     if (m_userDefaults.boolForKey(QString::fromLatin1(migratedKey)))
         showOutcome(OutcomeKind::alreadyRequested, QString());
 }
@@ -135,21 +140,19 @@ void AppDelegate::contactUs(QObject *)
         Workspace::openURL(*page);
 }
 
-void AppDelegate::didDropFiles(const QList<QUrl> &files)
+void AppDelegate::didDropFiles(const QList<QUrl> &, const QUrl &chosen)
 {
-    if (!files.isEmpty())
-        applicationChosen(files.first());
+    // A search outlasts the first page when the user chose with the open
+    // panel meanwhile; that choice stands.
+    if (m_outlets.mainTabs->currentIndex() != 0)
+        return;
+    applicationChosen(chosen);
 }
 
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
-    const std::optional<Bundle> bundle = Bundle::open(url, Locale::languageCode(m_environment.locale));
-    const QVariant identifier =
-        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
-    const bool isTheProduct = identifier.typeId() == QMetaType::QString
-                              && identifier.toString() == QLatin1String(expectedBundleIdentifier);
-    if (!isTheProduct) {
+    if (!isProductBundle(url, Locale::languageCode(m_environment.locale))) {
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }

@@ -47,7 +47,7 @@ public:
     {
         app.launch();
         // The user drops the product on the first page; the form follows.
-        app.delegate().didDropFiles({QUrl::fromLocalFile(application)});
+        app.delegate().didDropFiles({QUrl::fromLocalFile(application)}, QUrl::fromLocalFile(application));
     }
 
     const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
