@@ -16,13 +16,12 @@
 #include "selection/ApplicationIconProvider.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
+#include "selection/ProductIdentity.h"
 
 #include <QDir>
 
 namespace {
 
-// The bundle identifier of the product whose customers this program serves.
-constexpr char expectedBundleIdentifier[] = "com.tarnvik.Quorvane";
 constexpr char applicationsFolder[] = "/Applications";
 
 // The buttons an outcome page offers; the primary one takes the focus.
@@ -82,15 +81,6 @@ const char *failureExplanationKey(FailureCause cause)
     Q_UNREACHABLE();
 }
 
-// Whether the bundle opened and its identifier is the product's, exactly.
-bool isTheProduct(const std::optional<Bundle> &bundle)
-{
-    const QVariant identifier =
-        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
-    return identifier.typeId() == QMetaType::QString
-           && identifier.toString() == QLatin1String(expectedBundleIdentifier);
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings,
@@ -120,6 +110,12 @@ void AppDelegate::connectOutlets(const Outlets &outlets)
 void AppDelegate::applicationDidFinishLaunching()
 {
     m_outlets.dragDropView->setDelegate(this);
+    // A drop designates the product among other applications, and its
+    // search ends where it finds it.
+    m_outlets.dragDropView->setChoiceTest(
+        [language = Locale::languageCode(m_environment.locale)](const QUrl &url) {
+            return isProductBundle(url, language);
+        });
     if (m_userDefaults.boolForKey(QString::fromLatin1(migratedKey)))
         showOutcome(OutcomeKind::alreadyRequested, QString());
 }
@@ -193,16 +189,19 @@ void AppDelegate::closeWindow(QObject *)
     m_outlets.window->close();
 }
 
-void AppDelegate::didDropFiles(const QList<QUrl> &files)
+void AppDelegate::didDropFiles(const QList<QUrl> &, const QUrl &chosen)
 {
-    if (!files.isEmpty())
-        applicationChosen(files.first());
+    // A search outlasts the first page when the user chose with the open
+    // panel meanwhile; that choice stands.
+    if (m_outlets.mainTabs->currentIndex() != 0)
+        return;
+    applicationChosen(chosen);
 }
 
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
-    if (!isTheProduct(Bundle::open(url, Locale::languageCode(m_environment.locale)))) {
+    if (!isProductBundle(url, Locale::languageCode(m_environment.locale))) {
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }
@@ -229,7 +228,7 @@ void AppDelegate::postMigrationRequest(const QString &email)
     // chosen; the user then chooses it again.
     const std::optional<QString> language = Locale::languageCode(m_environment.locale);
     const std::optional<Bundle> bundle = Bundle::open(*m_appLocation, language);
-    if (!isTheProduct(bundle)) {
+    if (!bundle || !isProductBundle(*bundle)) {
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }

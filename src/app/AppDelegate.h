@@ -79,7 +79,7 @@ public:
     void closeWindow(QObject *sender);
 
     // The drop area's report, and the choice it shares with the open panel.
-    void didDropFiles(const QList<QUrl> &files) override;
+    void didDropFiles(const QList<QUrl> &files, const QUrl &chosen) override;
     void applicationChosen(const QUrl &url);
 
     void postMigrationRequest(const QString &email);

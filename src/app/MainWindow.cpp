@@ -4,6 +4,7 @@
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
+#include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
 
 #include <QAccessible>
@@ -43,6 +44,7 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setAttribute(Qt::WA_KeyboardFocusChange);
     setUpMenus();
     setUpAccessibility();
+    connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
 }
 
 MainWindow::~MainWindow() = default;
@@ -135,12 +137,8 @@ void MainWindow::setUpMenus()
 void MainWindow::setUpAccessibility()
 {
     Ui::MainWindow &ui = *m_ui;
-    // Screen readers announce the drop area together with its alternative
-    // for people who cannot drag: the Choose button.
     ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
-    ui.dragDropView->setAccessibleDescription(
-        Localizable{"a11y_drop_area_description"}.localized(m_strings)
-            .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&'))));
+    showDropAreaSearching(false);
     ui.chooseButton->setAccessibleDescription(Localizable{"a11y_choose_button_description"}.localized(m_strings));
     ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
     ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
@@ -154,6 +152,23 @@ void MainWindow::setUpAccessibility()
     }
     ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
     ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
+}
+
+void MainWindow::showDropAreaSearching(bool searching)
+{
+    Ui::MainWindow &ui = *m_ui;
+    // While a drop is searched, the hint and the greyed icon say the area is
+    // busy, and screen readers hear the same. Otherwise they announce the
+    // area together with its alternative for people who cannot drag: the
+    // Choose button.
+    const Localizable hint = searching ? Localizable{"drop_searching"} : Localizable{"drop_hint"};
+    const QString description =
+        searching ? Localizable{"a11y_drop_area_searching"}.localized(m_strings)
+                  : Localizable{"a11y_drop_area_description"}.localized(m_strings)
+                        .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
+    ui.dropHint->setText(hint.localized(m_strings));
+    ui.dropIcon->setEnabled(!searching);
+    ui.dragDropView->setAccessibleDescription(description);
 }
 
 void MainWindow::showAbout()

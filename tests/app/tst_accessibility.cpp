@@ -3,8 +3,11 @@
 #include "support/TestEnvironment.h"
 
 #include <QAccessible>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -104,6 +107,38 @@ private slots:
         QCOMPARE(start, 6);
         QCOMPARE(end, 9);
         QVERIFY(interface->state().readOnly);
+    }
+
+    void dropAreaSaysWhileItIsLooking_data() { everyControlIsAnnounced_data(); }
+
+    void dropAreaSaysWhileItIsLooking()
+    {
+        QFETCH(QLocale, locale);
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        DragDropView &view = *app.delegate().outlets().dragDropView;
+        auto *hint = app.window().findChild<QLabel *>("dropHint");
+        QVERIFY(hint);
+        const QString idleDescription = accessibleText(&view, QAccessible::Description);
+        const QString idleHint = hint->text();
+        QTemporaryDir folder;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(folder.path())});
+
+        const QPoint centre = view.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &drop);
+
+        QVERIFY(view.isSearching());
+        QCOMPARE(accessibleText(&view, QAccessible::Description), app.strings().text("a11y_drop_area_searching"));
+        QCOMPARE(hint->text(), app.strings().text("drop_searching"));
+        QVERIFY(hint->text() != QLatin1String("drop_searching"));
+        QTRY_VERIFY(!view.isSearching());
+        QCOMPARE(accessibleText(&view, QAccessible::Description), idleDescription);
+        QCOMPARE(hint->text(), idleHint);
     }
 
     void tabOrderFollowsEachPage()

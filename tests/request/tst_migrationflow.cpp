@@ -48,7 +48,7 @@ public:
     {
         app.launch();
         // The user drops the product on the first page; the form follows.
-        app.delegate().didDropFiles({QUrl::fromLocalFile(application)});
+        app.delegate().didDropFiles({QUrl::fromLocalFile(application)}, QUrl::fromLocalFile(application));
     }
 
     const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
@@ -436,7 +436,7 @@ private slots:
         app.launch();
         const auto &outlets = app.delegate().outlets();
         if (applicationChosen)
-            app.delegate().didDropFiles({QUrl::fromLocalFile(m_application)});
+            app.delegate().applicationChosen(QUrl::fromLocalFile(m_application));
         else
             Controls::selectPageAtIndex(*outlets.mainTabs, 1);
         QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));

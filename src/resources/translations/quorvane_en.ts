@@ -20,6 +20,10 @@
         <translation>Drop Quorvane.app, or the folder that contains it, here</translation>
     </message>
     <message>
+        <source>drop_searching</source>
+        <translation>Looking for Quorvane…</translation>
+    </message>
+    <message>
         <source>choose_button</source>
         <translation>&amp;Choose Quorvane…</translation>
     </message>
@@ -164,6 +168,10 @@ Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</tra
     <message>
         <source>a11y_drop_area_description</source>
         <translation>Drop Quorvane.app, or a folder that contains it, here. You can also use the “%1” button.</translation>
+    </message>
+    <message>
+        <source>a11y_drop_area_searching</source>
+        <translation>Looking for Quorvane among the dropped items. Please wait; another drop is possible once this is done.</translation>
     </message>
     <message>
         <source>a11y_choose_button_description</source>

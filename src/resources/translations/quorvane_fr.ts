@@ -20,6 +20,10 @@
         <translation>Déposez ici Quorvane.app, ou le dossier qui le contient</translation>
     </message>
     <message>
+        <source>drop_searching</source>
+        <translation>Recherche de Quorvane…</translation>
+    </message>
+    <message>
         <source>choose_button</source>
         <translation>&amp;Choisir Quorvane…</translation>
     </message>
@@ -164,6 +168,10 @@ Transfère votre achat de Quorvane sur l’App Store vers une licence directe de
     <message>
         <source>a11y_drop_area_description</source>
         <translation>Déposez ici Quorvane.app, ou un dossier qui le contient. Vous pouvez aussi utiliser le bouton « %1 ».</translation>
+    </message>
+    <message>
+        <source>a11y_drop_area_searching</source>
+        <translation>Recherche de Quorvane parmi les éléments déposés. Veuillez patienter ; un autre dépôt sera possible ensuite.</translation>
     </message>
     <message>
         <source>a11y_choose_button_description</source>
