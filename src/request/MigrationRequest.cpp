@@ -32,6 +32,18 @@ UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &field
     return request;
 }
 
+bool containsDelimiter(QStringView value, QStringView boundary)
+{
+    const QString delimiter = QStringLiteral("--").append(boundary);
+    if (value.startsWith(delimiter))
+        return true;
+    for (const QChar lineEnd : {QChar(u'\r'), QChar(u'\n')}) {
+        if (value.contains(lineEnd + delimiter))
+            return true;
+    }
+    return false;
+}
+
 QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary)
 {
     QByteArray body;
@@ -50,7 +62,7 @@ QByteArray encodeMultipartBody(const RequestFields &fields, const QString &bound
         for (const auto &[name, value] : fields) {
             const std::optional<QByteArray> header = Utf8::encode(
                 QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
-            if (!header)
+            if (!header || containsDelimiter(value, boundary))
                 continue;
             const qsizetype partStart = body.size();
             body.append(*opening).append(*header).append(lineEnd);
