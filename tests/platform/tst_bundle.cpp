@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -490,15 +491,33 @@ private slots:
         QVERIFY(!bundle->objectForInfoDictionaryKey("Count").isValid()); // only texts are taken
     }
 
-    void oldStyleStringsFileIsSkipped()
+    // The text form, as most bundles ship it: its texts win too, and a
+    // malformed file changes nothing.
+    void textFormOfLocalizedStrings_data()
     {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("expectedName");
+        const QByteArray file = "/* Localized versions of Info.plist keys */\n\"CFBundleName\" = \"Quorvane FR\";\n";
+        QStringEncoder littleEndian(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        QTest::newRow("UTF-8") << file << "Quorvane FR";
+        QTest::newRow("UTF-16, little-endian") << QByteArray(littleEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
+        QTest::newRow("UTF-16, big-endian") << QByteArray(bigEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
+        QTest::newRow("malformed") << QByteArray(file).replace(";", "") << "Quorvane";
+    }
+
+    void textFormOfLocalizedStrings()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, expectedName);
         QTemporaryDir folder;
         const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
-        BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings",
-                                 "/* old text form */\n\"CFBundleName\" = \"Quorvane FR\";\n");
+        BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings", contents);
         const auto bundle = Bundle::open(QUrl::fromLocalFile(path), QStringLiteral("fr"));
         QVERIFY(bundle);
-        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), QStringLiteral("Quorvane"));
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), expectedName);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleIdentifier").toString(),
+                 QStringLiteral("com.tarnvik.Quorvane"));
     }
 };
 
