@@ -34,11 +34,11 @@ UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &field
 
 bool containsDelimiter(QStringView value, QStringView boundary)
 {
+    // One pass over the value, however long: every "--" + boundary found
+    // is a delimiter when a line starts there.
     const QString delimiter = QStringLiteral("--").append(boundary);
-    if (value.startsWith(delimiter))
-        return true;
-    for (const QChar lineEnd : {QChar(u'\r'), QChar(u'\n')}) {
-        if (value.contains(lineEnd + delimiter))
+    for (qsizetype at = value.indexOf(delimiter); at >= 0; at = value.indexOf(delimiter, at + 1)) {
+        if (at == 0 || value[at - 1] == u'\r' || value[at - 1] == u'\n')
             return true;
     }
     return false;
