@@ -217,9 +217,9 @@ private:
 // processing instructions, the document type and quoted attribute values,
 // and refuses what is not well-formed, U+0000 included (XML 1.0 allows it
 // neither raw nor as a character reference). libplist reads the same bytes
-// with a looser tokenizer; anything it would read differently from a
-// well-formed document is refused here or caught by the conversion's own
-// limits.
+// with a looser tokenizer of its own; should it still see a structure other
+// than the one counted here, the large stack and the conversion's own
+// limits keep that harmless.
 bool xmlIsWithinLimits(const QByteArray &data)
 {
     // libplist reads bytes, not characters: a NUL byte (UTF-16 text, say)

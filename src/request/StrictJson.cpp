@@ -344,8 +344,10 @@ std::optional<qint64> wholeNumber(QByteArrayView lexeme)
     if (position != lexeme.size())
         return std::nullopt;
 
-    while (digits.startsWith('0'))
-        digits.remove(0, 1);
+    qsizetype leadingZeros = 0;
+    while (leadingZeros < digits.size() && digits[leadingZeros] == '0')
+        ++leadingZeros;
+    digits.remove(0, leadingZeros);
     if (digits.isEmpty())
         return 0; // zero, whatever its exponent
     while (digits.endsWith('0')) {

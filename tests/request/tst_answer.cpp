@@ -70,6 +70,10 @@ private slots:
         QTest::newRow("negative exponent, whole") << QByteArray(R"({"status":20000e-2,"error":""})") << true << qint64(200) << "";
         QTest::newRow("negative exponent, fraction") << QByteArray(R"({"status":15e-1,"error":""})") << false << qint64(0) << "";
         QTest::newRow("zero with a huge exponent") << QByteArray(R"({"status":0e999999999999999999999,"error":""})") << true << qint64(0) << "";
+        QTest::newRow("zero with half a million zeros after the point")
+            << "{\"status\":0." + QByteArray(500000, '0') + ",\"error\":\"\"}" << true << qint64(0) << "";
+        QTest::newRow("half a million zeros before a digit")
+            << "{\"status\":0." + QByteArray(500000, '0') + "1e500002,\"error\":\"\"}" << true << qint64(10) << "";
         QTest::newRow("minus zero") << QByteArray(R"({"status":-0,"error":""})") << true << qint64(0) << "";
         QTest::newRow("largest 64-bit with a fraction of zeros") << QByteArray(R"({"status":9223372036854775807.000,"error":""})") << true << qint64(9223372036854775807) << "";
         QTest::newRow("largest 64-bit in exponent form") << QByteArray(R"({"status":9.223372036854775807e18,"error":""})") << true << qint64(9223372036854775807) << "";
