@@ -1,23 +1,8 @@
 #include "request/Answer.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include "request/StrictJson.h"
 
 namespace {
-
-// A whole number that fits 64 bits. QJsonValue::toInteger() gives its
-// default for anything else (a fraction, or a value out of range), so
-// asking with two different defaults tells the cases apart.
-std::optional<qint64> wholeNumber(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 number = value.toInteger(0);
-    if (number != value.toInteger(1))
-        return std::nullopt;
-    return number;
-}
 
 Judgement refusal(const QString &detail, FailureCause cause)
 {
@@ -48,18 +33,27 @@ FailureCause transportCause(const std::optional<TransportError> &error)
 
 std::optional<Answer> Answer::decode(const QByteArray &json)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    if (json.size() > maximumSize)
         return std::nullopt;
-    const QJsonObject object = document.object();
-    const std::optional<qint64> status = wholeNumber(object.value(QLatin1String("status")));
-    if (!status)
+    const std::optional<StrictJson::Members> members = StrictJson::readObject(json, maximumDepth);
+    if (!members)
         return std::nullopt;
-    const QJsonValue error = object.value(QLatin1String("error"));
-    if (!error.isString())
+    // A name given twice counts with its later value.
+    const StrictJson::Value *status = nullptr;
+    const StrictJson::Value *error = nullptr;
+    for (const auto &[name, value] : *members) {
+        if (name == QLatin1String("status"))
+            status = &value;
+        else if (name == QLatin1String("error"))
+            error = &value;
+    }
+    if (!status || status->kind != StrictJson::Value::Kind::number || !error
+        || error->kind != StrictJson::Value::Kind::string)
         return std::nullopt;
-    return Answer{*status, error.toString()};
+    const std::optional<qint64> number = StrictJson::wholeNumber(status->number);
+    if (!number)
+        return std::nullopt;
+    return Answer{*number, error->text};
 }
 
 std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,

@@ -32,6 +32,18 @@ UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &field
     return request;
 }
 
+bool containsDelimiter(QStringView value, QStringView boundary)
+{
+    // One pass over the value, however long: every "--" + boundary found
+    // is a delimiter when a line starts there.
+    const QString delimiter = QStringLiteral("--").append(boundary);
+    for (qsizetype at = value.indexOf(delimiter); at >= 0; at = value.indexOf(delimiter, at + 1)) {
+        if (at == 0 || value[at - 1] == u'\r' || value[at - 1] == u'\n')
+            return true;
+    }
+    return false;
+}
+
 QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary)
 {
     QByteArray body;
@@ -50,7 +62,7 @@ QByteArray encodeMultipartBody(const RequestFields &fields, const QString &bound
         for (const auto &[name, value] : fields) {
             const std::optional<QByteArray> header = Utf8::encode(
                 QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
-            if (!header)
+            if (!header || containsDelimiter(value, boundary))
                 continue;
             const qsizetype partStart = body.size();
             body.append(*opening).append(*header).append(lineEnd);

@@ -59,6 +59,14 @@ public:
         QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
     }
 
+    // Line breaks and other control characters cannot be typed into the
+    // field, but they arrive with pasted text.
+    void pasteAndPressReturn(const QString &address)
+    {
+        outlets().requestEmailField->setText(address);
+        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
+    }
+
     bool isBusy()
     {
         return Controls::isAnimating(*outlets().requestIndicator)
@@ -318,16 +326,26 @@ private slots:
     void invalidAddressOpensAnAlert_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("empty") << "";
-        QTest::newRow("trailing blank") << "ann@example.org ";
-        QTest::newRow("last label of one character") << "ann@example.o";
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing blank") << "ann@example.org " << false;
+        QTest::newRow("last label of one character") << "ann@example.o" << false;
+        QTest::newRow("pasted with a forged part after CR LF")
+            << "anna@example.com\r\n-------KVRequestBoundary-----\r\n"
+               "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence" << true;
+        QTest::newRow("pasted with a trailing line break") << "ann@example.org\n" << true;
+        QTest::newRow("pasted with a line separator") << QString::fromUtf8("ann\u2028@example.org") << true;
     }
 
     void invalidAddressOpensAnAlert()
     {
         QFETCH(QString, address);
+        QFETCH(bool, pasted);
         Run run(*m_test, m_application);
-        run.typeAndPressReturn(address);
+        if (pasted)
+            run.pasteAndPressReturn(address);
+        else
+            run.typeAndPressReturn(address);
 
         QPointer<QMessageBox> alert = run.alert();
         QVERIFY(alert);
