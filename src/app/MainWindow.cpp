@@ -1,20 +1,27 @@
 #include "app/MainWindow.h"
 
+#include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
 #include "platform/Artwork.h"
+#include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QShortcut>
 
 MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_strings(strings)
 {
+    QAccessible::installFactory(&WindowAccessibility::interfaceFor); // once per process; Qt ignores repeats
+
     // The keys of the interface file are applied as its controls are made.
     InterfaceLocalizer localizer(strings);
     QCoreApplication::instance()->installEventFilter(&localizer);
@@ -23,12 +30,20 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
-    m_ui->requestIndicator->setVisible(false);
-    QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
-    indicatorPolicy.setRetainSizeWhenHidden(true);
-    m_ui->requestIndicator->setSizePolicy(indicatorPolicy);
+    // The busy state's controls keep their room while hidden, so that the
+    // form does not jump when a request starts.
+    for (QWidget *busyControl : {static_cast<QWidget *>(m_ui->requestIndicator), static_cast<QWidget *>(m_ui->requestStatus)}) {
+        busyControl->setVisible(false);
+        QSizePolicy policy = busyControl->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        busyControl->setSizePolicy(policy);
+    }
+    m_ui->requestCancelButton->setVisible(false);
+    // Keyboard focus is shown from the start, not only after a first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     setUpMenus();
     setUpAccessibility();
+    connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
 }
 
 MainWindow::~MainWindow() = default;
@@ -47,6 +62,11 @@ AppDelegate::Outlets MainWindow::outlets()
         m_ui->messageErrorField,
         m_ui->messageContactButton,
         m_ui->messageBackButton,
+        m_ui->messageNote,
+        m_ui->messageTryAgainButton,
+        m_ui->messageCloseButton,
+        m_ui->requestStatus,
+        m_ui->requestCancelButton,
     };
 }
 
@@ -69,6 +89,18 @@ void MainWindow::connectActions(AppDelegate &delegate)
             [&delegate, button = ui.messageContactButton] { delegate.contactUs(button); });
     connect(ui.actionContact, &QAction::triggered, &delegate,
             [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
+    connect(ui.messageTryAgainButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.messageTryAgainButton] { delegate.tryAgain(button); });
+    connect(ui.messageCloseButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.messageCloseButton] { delegate.closeWindow(button); });
+
+    // Escape goes back from the outcomes that have a way back.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
+        if (back->isVisible())
+            back->click();
+    });
 }
 
 void MainWindow::setUpMenus()
@@ -104,20 +136,38 @@ void MainWindow::setUpMenus()
 void MainWindow::setUpAccessibility()
 {
     Ui::MainWindow &ui = *m_ui;
-    // Screen readers announce the drop area together with its alternative
-    // for people who cannot drag: the Choose button.
     ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
-    ui.dragDropView->setAccessibleDescription(
-        Localizable{"a11y_drop_area_description"}.localized(m_strings)
-            .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&'))));
+    showDropAreaSearching(false);
     ui.chooseButton->setAccessibleDescription(Localizable{"a11y_choose_button_description"}.localized(m_strings));
     ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
     ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
     ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
     ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
-    ui.messageErrorField->setAccessibleName(Localizable{"a11y_outcome_detail"}.localized(m_strings));
+    ui.messageErrorField->setAccessibleDescription(Localizable{"a11y_outcome_detail"}.localized(m_strings));
+    // The field's clear button is announced by its action's text.
+    if (auto *clear = ui.requestEmailField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(Localizable{"a11y_clear_email"}.localized(m_strings));
+        clear->setToolTip(clear->text());
+    }
     ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
     ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
+}
+
+void MainWindow::showDropAreaSearching(bool searching)
+{
+    Ui::MainWindow &ui = *m_ui;
+    // While a drop is searched, the hint and the greyed icon say the area is
+    // busy, and screen readers hear the same. Otherwise they announce the
+    // area together with its alternative for people who cannot drag: the
+    // Choose button.
+    const Localizable hint = searching ? Localizable{"drop_searching"} : Localizable{"drop_hint"};
+    const QString description =
+        searching ? Localizable{"a11y_drop_area_searching"}.localized(m_strings)
+                  : Localizable{"a11y_drop_area_description"}.localized(m_strings)
+                        .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
+    ui.dropHint->setText(hint.localized(m_strings));
+    ui.dropIcon->setEnabled(!searching);
+    ui.dragDropView->setAccessibleDescription(description);
 }
 
 void MainWindow::showAbout()

@@ -30,6 +30,7 @@ public:
 private:
     void setUpMenus();
     void setUpAccessibility();
+    void showDropAreaSearching(bool searching);
     void showAbout();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

@@ -14,8 +14,9 @@ namespace {
 // The sides at which pictures may be stored (see src/resources/CMakeLists.txt).
 constexpr int storedSides[] = {16, 32, 64, 128};
 
-// Windows show their icon at 128 pixels at most.
-constexpr int largestWindowIcon = 128;
+// Window icons go to the desktop up to this size; the launcher and larger
+// views take the installed SVG icon instead.
+constexpr int largestWindowIcon = 64;
 
 // The stored pictures of the name, by side.
 std::map<int, QImage> stored(const QString &name)

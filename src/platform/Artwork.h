@@ -16,7 +16,8 @@ namespace Artwork {
 // larger one scaled down. A null pixmap when the name has no picture.
 QPixmap pixmap(const QString &name, int side);
 
-// An icon holding the stored sizes of the picture up to 128 pixels.
+// An icon holding the stored sizes of the picture up to 64 pixels, the
+// sizes of window icons.
 QIcon icon(const QString &name);
 
 } // namespace Artwork

@@ -1,6 +1,7 @@
 #include "platform/Bundle.h"
 
 #include "platform/PropertyList.h"
+#include "platform/StringsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,14 +32,12 @@ void applyLocalizedStrings(const QDir &bundle, const QString &languageCode, QVar
 {
     for (const QString &folder : localizedFolderNames(languageCode)) {
         for (const QString &resources : {QStringLiteral("Contents/Resources/"), QStringLiteral("Resources/")}) {
-            const auto strings = PropertyList::readDictionary(
+            const std::optional<StringsFile::Entries> strings = StringsFile::read(
                 bundle.filePath(resources + folder + QStringLiteral("/InfoPlist.strings")));
             if (!strings)
                 continue;
-            for (auto it = strings->cbegin(); it != strings->cend(); ++it) {
-                if (it.value().typeId() == QMetaType::QString)
-                    info.insert(it.key(), it.value());
-            }
+            for (auto it = strings->cbegin(); it != strings->cend(); ++it)
+                info.insert(it.key(), it.value());
             return;
         }
     }

@@ -9,8 +9,8 @@
 // An application bundle on disk and its information dictionary.
 //
 // The dictionary is Contents/Info.plist (or Info.plist at the bundle's root),
-// in XML or binary form. Where the bundle has an InfoPlist.strings for the
-// user's language in a readable property-list form, its texts win. A bundle
+// in XML or binary form. Where the bundle has a readable InfoPlist.strings
+// for the user's language (text form or property list), its texts win. A bundle
 // whose dictionary is missing or unreadable opens all the same, without values.
 class Bundle
 {

@@ -1,14 +1,18 @@
 #include "platform/PropertyList.h"
 
 #include "platform/FileContents.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <QThread>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -70,7 +74,47 @@ private:
                && offset < m_offsetTableOffset;
     }
 
-    // The references an array, set or dictionary holds; none for other objects.
+    // The count in an object's marker, spelled out in a following integer
+    // when the marker holds 0xF; position moves past both.
+    bool readCount(uchar marker, quint64 &position, quint64 &count) const
+    {
+        count = marker & 0x0F;
+        if (count != 0x0F)
+            return true;
+        if (position >= m_size || (m_data[position] >> 4) != 0x1)
+            return false;
+        const int width = 1 << (m_data[position] & 0x0F);
+        if (!readUnsigned(position + 1, width, count))
+            return false;
+        position += 1 + width;
+        return true;
+    }
+
+    // libplist cannot hold a NUL in a text: its getters assert on one and
+    // its ASCII reader silently cuts the text there. It also drops a
+    // surrogate without its partner. Texts like these are refused here, so
+    // that no key or value is ever read differently from what the file says.
+    bool isFaithfulText(uchar kind, quint64 position, quint64 count) const
+    {
+        const quint64 bytes = kind == 0x6 ? count * 2 : count;
+        if (count > m_size || position > m_offsetTableOffset || m_offsetTableOffset - position < bytes)
+            return false;
+        const uchar *text = m_data + position;
+        if (kind == 0x5)
+            return std::memchr(text, 0, bytes) == nullptr;
+        bool expectLowSurrogate = false;
+        for (quint64 i = 0; i < count; ++i) {
+            const char16_t unit = char16_t((text[2 * i] << 8) | text[2 * i + 1]);
+            const bool low = QChar::isLowSurrogate(unit);
+            if (unit == 0 || low != expectLowSurrogate)
+                return false;
+            expectLowSurrogate = QChar::isHighSurrogate(unit);
+        }
+        return !expectLowSurrogate;
+    }
+
+    // The references an array, set or dictionary holds; none for other
+    // objects. False for an object the reader must not see.
     bool children(quint64 object, std::vector<quint64> &refs) const
     {
         refs.clear();
@@ -79,18 +123,15 @@ private:
             return false;
         const uchar marker = m_data[offset];
         const uchar kind = marker >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
+        const bool text = kind == 0x5 || kind == 0x6;
+        if (kind != 0xA && kind != 0xC && kind != 0xD && !text)
             return true;
-        quint64 count = marker & 0x0F;
+        quint64 count = 0;
         quint64 position = offset + 1;
-        if (count == 0x0F) {
-            if (position >= m_size || (m_data[position] >> 4) != 0x1)
-                return false;
-            const int width = 1 << (m_data[position] & 0x0F);
-            if (!readUnsigned(position + 1, width, count))
-                return false;
-            position += 1 + width;
-        }
+        if (!readCount(marker, position, count))
+            return false;
+        if (text)
+            return isFaithfulText(kind, position, count);
         if (kind == 0xD)
             count *= 2; // keys, then values
         if (count > (m_size - std::min(position, m_size)) / m_refSize)
@@ -170,38 +211,35 @@ private:
     quint64 m_offsetTableOffset = 0;
 };
 
-// --- XML form: count container nesting in the text -------------------------
+// --- XML form: a well-formed document within the limits -------------------
 
+// Qt's stream reader follows XML's own rules for comments, CDATA sections,
+// processing instructions, the document type and quoted attribute values,
+// and refuses what is not well-formed, U+0000 included (XML 1.0 allows it
+// neither raw nor as a character reference). libplist reads the same bytes
+// with a looser tokenizer of its own; should it still see a structure other
+// than the one counted here, the large stack and the conversion's own
+// limits keep that harmless.
 bool xmlIsWithinLimits(const QByteArray &data)
 {
-    // Over-counting (a tag name inside a comment, say) can only refuse a
-    // file; it never lets a deeper one through.
+    // libplist reads bytes, not characters: a NUL byte (UTF-16 text, say)
+    // is refused whatever the declared encoding.
+    if (data.contains('\0'))
+        return false;
+    QXmlStreamReader reader(data);
     int depth = 0;
     qint64 nodes = 0;
-    for (qsizetype i = data.indexOf('<'); i >= 0; i = data.indexOf('<', i + 1)) {
-        const bool closing = i + 1 < data.size() && data[i + 1] == '/';
-        const qsizetype nameStart = closing ? i + 2 : i + 1;
-        const auto startsWith = [&](const char *name) {
-            const qsizetype length = qsizetype(qstrlen(name));
-            return data.mid(nameStart, length) == name
-                   && nameStart + length < data.size()
-                   && QByteArrayView(">/ \t\r\n").contains(data[nameStart + length]);
-        };
-        if (!startsWith("array") && !startsWith("dict")) {
-            if (!closing && ++nodes > maximumNodeCount)
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const bool container = reader.name() == QLatin1String("array") || reader.name() == QLatin1String("dict");
+        if (token == QXmlStreamReader::StartElement) {
+            if (++nodes > maximumNodeCount || (container && ++depth > maximumDepth))
                 return false;
-            continue;
-        }
-        const qsizetype end = data.indexOf('>', i);
-        const bool selfClosing = end > 0 && data[end - 1] == '/';
-        if (closing)
+        } else if (token == QXmlStreamReader::EndElement && container) {
             --depth;
-        else if (!selfClosing && ++depth > maximumDepth)
-            return false;
-        if (!closing && ++nodes > maximumNodeCount)
-            return false;
+        }
     }
-    return true;
+    return !reader.hasError();
 }
 
 // --- Conversion, on the parser thread --------------------------------------
@@ -212,85 +250,155 @@ struct PlistDeleter
 };
 using PlistPointer = std::unique_ptr<void, PlistDeleter>;
 
-QString takeString(char *text)
+// The text of a string node, read by its length: nothing when it holds a
+// NUL or is not exact UTF-8.
+std::optional<QString> exactText(plist_t node)
 {
-    const QString result = text ? QString::fromUtf8(text) : QString();
-    std::free(text);
-    return result;
+    uint64_t length = 0;
+    const char *bytes = plist_get_string_ptr(node, &length);
+    if (!bytes)
+        return std::nullopt;
+    const QByteArrayView view(bytes, qsizetype(length));
+    if (view.contains('\0'))
+        return std::nullopt;
+    return Utf8::decode(view);
 }
 
-QVariant toVariant(plist_t node)
+// libplist's date getter casts the stored seconds to a 32-bit integer,
+// which is undefined for dates before 1933 or after 2068. Its binary writer
+// copies the stored double unchanged, so the date is read from there.
+std::optional<double> dateSeconds(plist_t node)
 {
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        return takeString(text);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    const std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
+    // "bplist00", the date marker, then the big-endian double.
+    constexpr uint32_t dateOffset = 8;
+    if (!bytes || length < dateOffset + 9 || uchar(bytes[dateOffset]) != 0x33)
+        return std::nullopt;
+    quint64 bits = 0;
+    for (uint32_t i = 0; i < 8; ++i)
+        bits = (bits << 8) | uchar(bytes[dateOffset + 1 + i]);
+    double seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    return seconds;
+}
+
+QVariant toDateTime(double secondsSince2001)
+{
+    // About 31,000 years either way: every date of years 1 to 9999, and
+    // milliseconds that fit 64 bits.
+    constexpr double maximumSeconds = 1e12;
+    if (!std::isfinite(secondsSince2001) || std::fabs(secondsSince2001) > maximumSeconds)
+        return {};
+    // Property-list dates count from the start of 2001, UTC.
+    const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return epoch.addMSecs(qint64(std::floor(secondsSince2001 * 1000)));
+}
+
+// A number or a Boolean through libplist's getter, as the Qt type Stored.
+template <typename Value, typename Stored>
+QVariant scalar(plist_t node, void (*get)(plist_t, Value *))
+{
+    Value value{};
+    get(node, &value);
+    return QVariant::fromValue(Stored(value));
+}
+
+// Turns libplist's tree into Qt values. It runs on the parser thread and
+// enforces the depth and node limits itself, whatever the check before
+// parsing saw, so that every value it hands back is shallow enough to copy
+// and destroy on any thread.
+class Converter
+{
+public:
+    std::optional<QVariantMap> dictionary(plist_t root)
+    {
+        std::optional<QVariant> value = convert(root, 1);
+        if (!value)
+            return std::nullopt;
+        return value->toMap();
     }
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return bool(value);
+
+private:
+    // Nothing when a limit is passed; an invalid QVariant for a value that
+    // has no Qt form.
+    std::optional<QVariant> convert(plist_t node, int depth)
+    {
+        if (depth > maximumDepth || ++m_nodes > maximumNodeCount)
+            return std::nullopt;
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            if (std::optional<QString> text = exactText(node))
+                return QVariant(*text);
+            // Bytes that are not text stay bytes: never a QString.
+            uint64_t length = 0;
+            const char *bytes = plist_get_string_ptr(node, &length);
+            return QVariant(QByteArray(bytes, qsizetype(length)));
+        }
+        case PLIST_BOOLEAN:
+            return scalar<uint8_t, bool>(node, plist_get_bool_val);
+        case PLIST_UINT:
+            return scalar<uint64_t, quint64>(node, plist_get_uint_val);
+        case PLIST_REAL:
+            return scalar<double, double>(node, plist_get_real_val);
+        case PLIST_DATE: {
+            const std::optional<double> seconds = dateSeconds(node);
+            return seconds ? toDateTime(*seconds) : QVariant();
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char *bytes = plist_get_data_ptr(node, &length);
+            return QVariant(QByteArray(bytes, qsizetype(length)));
+        }
+        case PLIST_UID:
+            return scalar<uint64_t, quint64>(node, plist_get_uid_val);
+        case PLIST_ARRAY: {
+            QVariantList list;
+            const uint32_t count = plist_array_get_size(node);
+            for (uint32_t i = 0; i < count; ++i) {
+                std::optional<QVariant> item = convert(plist_array_get_item(node, i), depth + 1);
+                if (!item)
+                    return std::nullopt;
+                list.append(std::move(*item));
+            }
+            return QVariant(list);
+        }
+        case PLIST_DICT:
+            return dictionaryValue(node, depth);
+        default:
+            return QVariant();
+        }
     }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return QVariant::fromValue<quint64>(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        // Property-list dates count from the start of 2001, UTC.
-        const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-        return epoch.addSecs(seconds).addMSecs(microseconds / 1000);
-    }
-    case PLIST_DATA: {
-        char *bytes = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        const QByteArray result(bytes, qsizetype(length));
-        std::free(bytes);
-        return result;
-    }
-    case PLIST_UID: {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return QVariant::fromValue<quint64>(value);
-    }
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
-        return list;
-    }
-    case PLIST_DICT: {
+
+    std::optional<QVariant> dictionaryValue(plist_t node, int depth)
+    {
         QVariantMap map;
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
+        const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
         for (;;) {
-            char *key = nullptr;
+            // Keys are read through libplist's getter, which asserts on a
+            // NUL; the check before parsing has refused every such key.
+            char *keyBytes = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (!value) {
-                std::free(key);
+            plist_dict_next_item(node, iterator, &keyBytes, &value);
+            const std::unique_ptr<char, decltype(&std::free)> keyOwner(keyBytes, &std::free);
+            if (!value)
                 break;
-            }
-            map.insert(takeString(key), toVariant(value));
+            std::optional<QVariant> converted = convert(value, depth + 1);
+            if (!converted)
+                return std::nullopt;
+            // A key that is not exact UTF-8 names nothing anyone asks for.
+            if (const std::optional<QString> key = Utf8::decode(keyBytes ? QByteArrayView(keyBytes) : QByteArrayView()))
+                map.insert(*key, std::move(*converted));
         }
-        std::free(iterator);
-        return map;
+        return QVariant(map);
     }
-    default:
-        return {};
-    }
-}
+
+    qint64 m_nodes = 0;
+};
 
 } // namespace
 
@@ -309,14 +417,16 @@ std::optional<QVariantMap> parseDictionary(const QByteArray &data)
         return std::nullopt;
 
     std::optional<QVariantMap> result;
-    // The parser recurses once per nesting level; the checked limits keep
-    // that shallow, and the large stack keeps a miscount harmless.
+    // libplist's readers and plist_free recurse once per nesting level, and
+    // so does the conversion: all of it runs on a thread with a large stack.
+    // The checked limits keep that shallow; the stack and the conversion's
+    // own limits keep a miscount harmless.
     std::unique_ptr<QThread> parser(QThread::create([&data, &result] {
         plist_t root = nullptr;
         plist_from_memory(data.constData(), uint32_t(data.size()), &root);
         const PlistPointer owner(root);
         if (root && plist_get_node_type(root) == PLIST_DICT)
-            result = toVariant(root).toMap();
+            result = Converter().dictionary(root);
     }));
     parser->setStackSize(parserStackSize);
     parser->start();

@@ -86,6 +86,18 @@ std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const Reque
     return request;
 }
 
+bool containsDelimiter(QStringView value, QStringView boundary)
+{
+    // One pass over the value, however long: every "--" + boundary found
+    // is a delimiter when a line starts there.
+    const QString delimiter = QStringLiteral("--").append(boundary);
+    for (qsizetype at = value.indexOf(delimiter); at >= 0; at = value.indexOf(delimiter, at + 1)) {
+        if (at == 0 || value[at - 1] == u'\r' || value[at - 1] == u'\n')
+            return true;
+    }
+    return false;
+}
+
 QByteArray encodeMultipartBody(const RequestFields &fields, const QString &boundary)
 {
     return *encodeMultipartBody(fields, boundary, std::stop_token());
@@ -106,7 +118,8 @@ std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const
                 return std::nullopt;
             const std::optional<QByteArray> header = Utf8::encode(
                 QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
-            if (!header)
+            // A file's Base64 text never holds a delimiter: no hyphens.
+            if (!header || (!value.isFile() && containsDelimiter(value.text(), boundary)))
                 continue;
             const qsizetype partStart = body.size();
             body.append(*opening).append(*header).append(lineEnd);

@@ -12,6 +12,7 @@ DragDropView::DragDropView(QWidget *parent)
     : QFrame(parent)
 {
     setAcceptDrops(true);
+    connect(&m_search, &DropSearch::finished, this, &DragDropView::searchFinished);
 }
 
 bool DragDropView::checkDraggedItems(const QMimeData &data) const
@@ -24,6 +25,9 @@ bool DragDropView::checkDraggedItems(const QMimeData &data) const
 
 Qt::DropAction DragDropView::draggingEntered(const QMimeData &data)
 {
+    // The last drop is still being searched; its outcome stands.
+    if (isSearching())
+        return Qt::IgnoreAction;
     m_filesDropped.clear();
     m_lookOnlyForFolders = DropAcceptance::looksOnlyForFolders(m_expectedExt);
     return checkDraggedItems(data) ? Qt::CopyAction : Qt::IgnoreAction;
@@ -31,13 +35,25 @@ Qt::DropAction DragDropView::draggingEntered(const QMimeData &data)
 
 bool DragDropView::performDragOperation(const QMimeData &data)
 {
-    const DropAcceptance rules(m_expectedExt, m_lookOnlyForFolders);
-    m_filesDropped.append(rules.acceptedFiles(DropAcceptance::draggedFileURLs(data.urls())));
-    if (m_filesDropped.isEmpty())
+    if (isSearching() || !checkDraggedItems(data))
         return false;
-    if (auto *receiver = qobject_cast<DragDropViewDelegate *>(m_delegate.data()))
-        receiver->didDropFiles(m_filesDropped);
+    const DropAcceptance rules(m_expectedExt, m_lookOnlyForFolders);
+    m_search.start(rules, DropAcceptance::draggedFileURLs(data.urls()), m_choiceTest);
+    setCursor(Qt::BusyCursor);
+    emit searchingChanged(true);
     return true;
+}
+
+void DragDropView::searchFinished(const DropChoice &choice)
+{
+    m_filesDropped = choice.files;
+    unsetCursor();
+    emit searchingChanged(false);
+    // A drop that yields nothing leaves the delegate alone.
+    if (!choice.chosen)
+        return;
+    if (auto *receiver = qobject_cast<DragDropViewDelegate *>(m_delegate.data()))
+        receiver->didDropFiles(m_filesDropped, *choice.chosen);
 }
 
 void DragDropView::dragEnterEvent(QDragEnterEvent *event)

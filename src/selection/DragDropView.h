@@ -1,5 +1,8 @@
 #pragma once
 
+#include "selection/DropAcceptance.h"
+#include "selection/DropSearch.h"
+
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -10,8 +13,14 @@ class QMimeData;
 
 // The drop area of the first page: takes the application bundle, or a folder
 // that holds it, dragged from the file manager, and hands the accepted file
-// URLs to its delegate. Its frame, icon and hint come from the interface
-// file; while an acceptable drag hovers, the frame is highlighted.
+// URLs, with the one the drop designates, to its delegate. Its frame, icon
+// and hint come from the interface file; while an acceptable drag hovers,
+// the frame is highlighted.
+//
+// A drop is answered at once; the search of dropped folders and the choice
+// run on a thread of their own (DropSearch), and the delegate hears of the
+// outcome later. While the search runs the area is busy: it says so through
+// searchingChanged() and refuses further drags.
 class DragDropView : public QFrame
 {
     Q_OBJECT
@@ -22,7 +31,14 @@ public:
     QObject *delegate() const { return m_delegate; }
     void setDelegate(QObject *delegate) { m_delegate = delegate; }
 
-    // The URLs accepted by the last drop; emptied when a drag enters.
+    // Picks the designated URL among the delivered ones: the first that
+    // passes it, where the search stops; the first of all when none does.
+    // Without a test nothing passes. It runs on the search's thread, so it
+    // must be self-contained.
+    void setChoiceTest(DropAcceptance::ChoiceTest test) { m_choiceTest = std::move(test); }
+
+    // The URLs accepted by the last drop, up to the designated one; emptied
+    // when a drag enters and filled when the search ends.
     const QList<QUrl> &filesDropped() const { return m_filesDropped; }
 
     // Accepted extensions, lower case, without the dot; the entry "folder"
@@ -40,11 +56,17 @@ public:
 
     // The two moments of a drag, as the event handlers below run them:
     // entering answers Qt::CopyAction or Qt::IgnoreAction; the drop answers
-    // whether any URL was accepted (and then tells the delegate, if any).
+    // whether any dragged item is acceptable, and then starts the search,
+    // whose outcome reaches the delegate, if any, when it ends. Both refuse
+    // while a search runs.
     Qt::DropAction draggingEntered(const QMimeData &data);
     bool performDragOperation(const QMimeData &data);
 
     bool isHighlighted() const { return m_highlighted; }
+    bool isSearching() const { return m_search.isRunning(); }
+
+signals:
+    void searchingChanged(bool searching);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -54,10 +76,13 @@ protected:
 
 private:
     void setHighlighted(bool highlighted);
+    void searchFinished(const DropChoice &choice);
 
     QPointer<QObject> m_delegate;
+    DropAcceptance::ChoiceTest m_choiceTest;
     QList<QUrl> m_filesDropped;
     QStringList m_expectedExt{QStringLiteral("app")};
     bool m_lookOnlyForFolders = false;
     bool m_highlighted = false;
+    DropSearch m_search;
 };

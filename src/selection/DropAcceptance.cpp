@@ -37,32 +37,58 @@ bool DropAcceptance::isAcceptable(const QUrl &url) const
 
 QList<QUrl> DropAcceptance::acceptedFiles(const QList<QUrl> &dropped) const
 {
-    QList<QUrl> accepted;
+    return choose(dropped, nullptr).files;
+}
+
+DropChoice DropAcceptance::choose(const QList<QUrl> &dropped, const ChoiceTest &isChoice,
+                                  const std::stop_token &stop) const
+{
+    DropChoice choice;
+    const auto consider = [&choice, &isChoice](const QUrl &url) {
+        choice.files.append(url);
+        if (isChoice && isChoice(url))
+            choice.chosen = url;
+        return !choice.chosen;
+    };
     for (const QUrl &url : dropped) {
+        if (stop.stop_requested())
+            return choice;
         switch (judge(url)) {
         case Verdict::refused:
             break;
         case Verdict::taken:
-            accepted.append(url);
+            consider(url);
             break;
         case Verdict::searched:
-            accepted.append(collectFolderContents(url));
+            searchFolder(url, consider, stop);
             break;
         }
+        if (choice.chosen)
+            return choice;
     }
-    return accepted;
+    if (!choice.files.isEmpty())
+        choice.chosen = choice.files.first();
+    return choice;
 }
 
 QList<QUrl> DropAcceptance::collectFolderContents(const QUrl &folder) const
 {
     QList<QUrl> found;
-    DirectoryWalk::walk(folder, [this, &found](const std::string &item) {
+    searchFolder(folder, [&found](const QUrl &item) {
+        found.append(item);
+        return true;
+    }, {});
+    return found;
+}
+
+void DropAcceptance::searchFolder(const QUrl &folder, const std::function<bool(const QUrl &)> &consider,
+                                  const std::stop_token &stop) const
+{
+    DirectoryWalk::walk(folder, [this, &consider](const std::string &item) {
         // Only the name decides, so only the name is converted for most items.
         const std::string_view name = std::string_view(item).substr(item.rfind('/') + 1);
-        if (hasExpectedExtension(FileFacts::qtPath(name)))
-            found.append(QUrl::fromLocalFile(FileFacts::qtPath(item)));
-    });
-    return found;
+        return !hasExpectedExtension(FileFacts::qtPath(name)) || consider(QUrl::fromLocalFile(FileFacts::qtPath(item)));
+    }, stop);
 }
 
 DropAcceptance::Verdict DropAcceptance::judge(const QUrl &url) const

@@ -4,6 +4,18 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+// What a drop designates: the URLs it delivers, in order, and the one
+// chosen among them. Empty, with nothing chosen, when nothing was accepted.
+struct DropChoice
+{
+    QList<QUrl> files;
+    std::optional<QUrl> chosen;
+};
+
 // Which dragged files the drop area takes, as pure rules over file URLs.
 //
 // Expected extensions are written in lower case without the dot; the entry
@@ -15,6 +27,10 @@ class DropAcceptance
 {
 public:
     static constexpr char folderEntry[] = "folder";
+
+    // Whether a delivered URL is the one the drop is meant for. Runs on the
+    // search's thread.
+    using ChoiceTest = std::function<bool(const QUrl &url)>;
 
     DropAcceptance(QStringList expectedExt, bool lookOnlyForFolders);
 
@@ -33,6 +49,13 @@ public:
     // Duplicates are kept.
     QList<QUrl> acceptedFiles(const QList<QUrl> &dropped) const;
 
+    // The drop's URLs as acceptedFiles() gives them, up to the first that
+    // passes the test, where the search stops and which is chosen; when none
+    // passes (or there is no test), all of them, and the first is chosen.
+    // A stop request ends the search early with what was found so far.
+    DropChoice choose(const QList<QUrl> &dropped, const ChoiceTest &isChoice,
+                      const std::stop_token &stop = {}) const;
+
     // Every item below the folder, found by the deep walk, whose extension
     // is expected, in the order of the walk; the finds are not looked at
     // any further. Empty when the folder cannot be listed.
@@ -41,6 +64,9 @@ public:
 private:
     enum class Verdict { refused, taken, searched };
     Verdict judge(const QUrl &url) const;
+    // Hands each find to consider, in walk order, until it answers false.
+    void searchFolder(const QUrl &folder, const std::function<bool(const QUrl &)> &consider,
+                      const std::stop_token &stop) const;
     bool hasExpectedExtension(const QString &path) const;
 
     QStringList m_expectedExt;

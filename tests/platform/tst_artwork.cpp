@@ -38,7 +38,7 @@ private slots:
     void applicationIconHoldsTheWindowSizes()
     {
         const QIcon icon = Artwork::icon("com.tarnvik.QuorvaneMigrator");
-        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
     }
 
     void unknownNameGivesNothing()

@@ -4,11 +4,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
 #include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 using BundleFixture::Format;
 
@@ -79,6 +84,118 @@ QByteArray twoObjectCycle()
     out.append(QByteArray(8, '\0'));
     out.append(QByteArray("\0\0\0\0\0\0\0\x0C", 8));
     return out;
+}
+
+// One object of a binary property list, already encoded: a marker with
+// the count, spelled out in a following integer from 15 on.
+QByteArray sizedObject(int kind, int count, const QByteArray &payload)
+{
+    Q_ASSERT(count < 256);
+    if (count < 15)
+        return char((kind << 4) | count) + payload;
+    return QByteArray(1, char((kind << 4) | 0x0F)) + char(0x10) + char(count) + payload;
+}
+
+QByteArray asciiObject(const QByteArray &bytes)
+{
+    return sizedObject(0x5, int(bytes.size()), bytes);
+}
+
+QByteArray utf16Object(const QString &text)
+{
+    QByteArray payload;
+    for (QChar c : text)
+        payload.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return sizedObject(0x6, int(text.size()), payload);
+}
+
+QByteArray dateObject(double secondsSince2001)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &secondsSince2001, sizeof bits);
+    QByteArray out(1, char(0x33));
+    for (int i = 7; i >= 0; --i)
+        out.append(char((bits >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A binary property list whose root dictionary holds the given key and
+// value objects, in order.
+QByteArray binaryDictionary(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    const int count = int(entries.size());
+    Q_ASSERT(count < 15 && 1 + 2 * count < 255);
+    QByteArray out("bplist00");
+    QList<quint64> offsets{quint64(out.size())};
+    out.append(char(0xD0 | count));
+    for (int i = 0; i < count; ++i)
+        out.append(char(1 + i));
+    for (int i = 0; i < count; ++i)
+        out.append(char(1 + count + i));
+    for (const auto &entry : entries) {
+        offsets.append(quint64(out.size()));
+        out.append(entry.first);
+    }
+    for (const auto &entry : entries) {
+        offsets.append(quint64(out.size()));
+        out.append(entry.second);
+    }
+    Q_ASSERT(out.size() < 0x10000);
+    const quint64 offsetTable = quint64(out.size());
+    for (quint64 offset : offsets)
+        out.append(char(offset >> 8)).append(char(offset & 0xFF));
+    out.append(QByteArray(6, '\0'));
+    out.append(char(2)).append(char(1));
+    for (quint64 value : {quint64(offsets.size()), quint64(0), offsetTable}) {
+        for (int i = 7; i >= 0; --i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+QByteArray xmlDictionary(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+}
+
+const QByteArray productIdentifierXml = "<key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane</string>\n";
+
+// A NUL inside a text or a key makes libplist's getters abort, and its
+// binary reader silently cuts ASCII text at the NUL. Such a file is refused
+// as a whole: nothing in it counts, least of all the identifier.
+void addRowsWithANul()
+{
+    const QString product = QStringLiteral("com.tarnvik.Quorvane");
+    const QByteArray name = asciiObject("CFBundleName");
+    const QByteArray identifierKey = asciiObject("CFBundleIdentifier");
+
+    QTest::newRow("XML, raw NUL in the identifier") << xmlDictionary(
+        QByteArray("<key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane\0junk</string>\n", 73));
+    QTest::newRow("XML, raw NUL in a key") << xmlDictionary(
+        QByteArray("<key>CFBundleIdentifier\0x</key><string>com.tarnvik.Quorvane</string>\n", 70));
+    QTest::newRow("XML, raw NUL in another text") << xmlDictionary(
+        productIdentifierXml + QByteArray("<key>CFBundleName</key><string>Q\0</string>\n", 44));
+    QTest::newRow("XML, decimal NUL reference") << xmlDictionary(
+        productIdentifierXml + "<key>CFBundleName</key><string>Q&#0;</string>\n");
+    QTest::newRow("XML, hexadecimal NUL reference") << xmlDictionary(
+        "<key>CFBundleIdentifier&#x0;</key><string>com.tarnvik.Quorvane</string>\n");
+    QTest::newRow("binary, U+0000 in the identifier") << binaryDictionary(
+        {{identifierKey, utf16Object(product + QChar(0) + "junk")}});
+    QTest::newRow("binary, NUL byte in an ASCII identifier") << binaryDictionary(
+        {{identifierKey, asciiObject(product.toLatin1() + QByteArray("\0junk", 5))}});
+    QTest::newRow("binary, U+0000 in a UTF-16 key") << binaryDictionary(
+        {{utf16Object(QStringLiteral("CFBundleIdentifier") + QChar(0) + "x"), asciiObject(product.toLatin1())}});
+    QTest::newRow("binary, NUL byte in an ASCII key") << binaryDictionary(
+        {{asciiObject(QByteArray("CFBundleIdentifier\0x", 20)), asciiObject(product.toLatin1())}});
+    QTest::newRow("binary, U+0000 in another text") << binaryDictionary(
+        {{identifierKey, asciiObject(product.toLatin1())}, {name, utf16Object(QStringLiteral("Q") + QChar(0))}});
+    // libplist drops a surrogate without its partner and would read the
+    // product's identifier here.
+    QTest::newRow("binary, lone surrogate after the identifier") << binaryDictionary(
+        {{identifierKey, utf16Object(product + QChar(0xD800))}});
 }
 
 } // namespace
@@ -185,6 +302,11 @@ private slots:
         QTest::newRow("deep unclosed XML") << nestedXml(int((PropertyList::maximumFileSize - 100) / 7), false);
         QTest::newRow("binary reference cycle") << twoObjectCycle();
         QTest::newRow("binary shared references") << nestedBinary(64, 2); // 2^64 nodes once expanded
+        addRowsWithANul();
+        // libplist takes these for opening tags: once some 47,000 levels deep.
+        QTest::newRow("quoted slash in container tags")
+            << xmlDictionary(productIdentifierXml + "<key>Deep</key>"
+                             + QByteArray("<array \"/>\">").repeated(47000) + QByteArray("</array>").repeated(47000));
     }
 
     void unreadableInfoPlistGivesNoValues()
@@ -218,6 +340,12 @@ private slots:
         QTest::newRow("binary reference cycle") << twoObjectCycle() << false;
         QTest::newRow("binary shared references") << nestedBinary(64, 2) << false;
         QTest::newRow("binary shared references, small") << nestedBinary(8, 2) << true;
+        QTest::newRow("XML, quoted slash in container tags")
+            << nestedXml(PropertyList::maximumDepth + 1).replace("<array>", "<array \"/>\">") << false;
+        QTest::newRow("XML, single-quoted attribute with a slash")
+            << nestedXml(PropertyList::maximumDepth + 1).replace("<array>", "<array a='/'>") << false;
+        QTest::newRow("XML, not well-formed") << QByteArray("<plist><dict></array></plist>") << false;
+        QTest::newRow("XML, raw NUL") << QByteArray("<plist><dict/>\0</plist>", 23) << false;
     }
 
     void structureLimits()
@@ -252,6 +380,91 @@ private slots:
         }
     }
 
+    // The same files as the French InfoPlist.strings are ignored whole.
+    void localizedStringsWithANulAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        addRowsWithANul();
+    }
+
+    void localizedStringsWithANulAreIgnored()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
+        BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings", contents);
+
+        const auto bundle = Bundle::open(QUrl::fromLocalFile(path), QStringLiteral("fr"));
+        QVERIFY(bundle);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), QStringLiteral("Quorvane"));
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleIdentifier").toString(),
+                 QStringLiteral("com.tarnvik.Quorvane"));
+    }
+
+    // libplist turns a date into a 32-bit count of seconds for its getter;
+    // dates beyond that range are read exactly all the same, and values
+    // that are no date at all are left out.
+    void datesAreReadExactlyOrNotAtAll_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QDateTime>("date"); // invalid: no value
+        const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+        const QByteArray identifier = asciiObject("CFBundleIdentifier");
+        const QByteArray product = asciiObject("com.tarnvik.Quorvane");
+        const QByteArray dateKey = asciiObject("Date");
+
+        QTest::newRow("XML, year 9999") << xmlDictionary(productIdentifierXml + "<key>Date</key><date>9999-12-31T23:59:59Z</date>\n")
+                                        << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+        QTest::newRow("XML, year 1") << xmlDictionary(productIdentifierXml + "<key>Date</key><date>0001-01-01T00:00:00Z</date>\n")
+                                     << QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
+        QTest::newRow("XML, inside the 32-bit range") << xmlDictionary(productIdentifierXml + "<key>Date</key><date>2024-05-01T12:00:00Z</date>\n")
+                                                      << QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
+        QTest::newRow("binary, 4e9 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(4e9)}})
+                                             << epoch.addSecs(4000000000);
+        QTest::newRow("binary, -4e9 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(-4e9)}})
+                                              << epoch.addSecs(-4000000000);
+        QTest::newRow("binary, 1e300 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(1e300)}})
+                                               << QDateTime();
+        QTest::newRow("binary, -1e18 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(-1e18)}})
+                                               << QDateTime();
+        QTest::newRow("binary, not a number") << binaryDictionary({{identifier, product}, {dateKey, dateObject(std::nan(""))}})
+                                              << QDateTime();
+        QTest::newRow("binary, infinity") << binaryDictionary({{identifier, product},
+                                                               {dateKey, dateObject(std::numeric_limits<double>::infinity())}})
+                                          << QDateTime();
+    }
+
+    void datesAreReadExactlyOrNotAtAll()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QDateTime, date);
+        const auto info = PropertyList::parseDictionary(contents);
+        QVERIFY(info);
+        QCOMPARE(info->value("CFBundleIdentifier").toString(), QStringLiteral("com.tarnvik.Quorvane"));
+        const QVariant value = info->value("Date");
+        if (!date.isValid()) {
+            QVERIFY(!value.isValid());
+            return;
+        }
+        QCOMPARE(value.typeId(), QMetaType::QDateTime);
+        QCOMPARE(value.toDateTime(), date);
+    }
+
+    // Comments, CDATA sections and processing instructions hold text, not
+    // structure: markup inside them neither counts nor hides anything.
+    void markupInsideCommentsAndTextIsNoStructure()
+    {
+        const QByteArray tags = QByteArray("<array>").repeated(PropertyList::maximumDepth + 10);
+        const QByteArray contents = xmlDictionary(
+            "<!-- " + tags + " -->\n<?note " + tags + " ?>\n" + productIdentifierXml
+            + "<key>CFBundleName</key><string><![CDATA[" + tags + "]]></string>\n");
+        QVERIFY(PropertyList::isWithinLimits(contents));
+        const auto info = PropertyList::parseDictionary(contents);
+        QVERIFY(info);
+        QCOMPARE(info->value("CFBundleIdentifier").toString(), QStringLiteral("com.tarnvik.Quorvane"));
+        QCOMPARE(info->value("CFBundleName").toString(), QString::fromLatin1(tags));
+    }
+
     void localizedStringsWinForTheUsersLanguage_data()
     {
         QTest::addColumn<QString>("folderName");
@@ -278,15 +491,33 @@ private slots:
         QVERIFY(!bundle->objectForInfoDictionaryKey("Count").isValid()); // only texts are taken
     }
 
-    void oldStyleStringsFileIsSkipped()
+    // The text form, as most bundles ship it: its texts win too, and a
+    // malformed file changes nothing.
+    void textFormOfLocalizedStrings_data()
     {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("expectedName");
+        const QByteArray file = "/* Localized versions of Info.plist keys */\n\"CFBundleName\" = \"Quorvane FR\";\n";
+        QStringEncoder littleEndian(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        QTest::newRow("UTF-8") << file << "Quorvane FR";
+        QTest::newRow("UTF-16, little-endian") << QByteArray(littleEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
+        QTest::newRow("UTF-16, big-endian") << QByteArray(bigEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
+        QTest::newRow("malformed") << QByteArray(file).replace(";", "") << "Quorvane";
+    }
+
+    void textFormOfLocalizedStrings()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, expectedName);
         QTemporaryDir folder;
         const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
-        BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings",
-                                 "/* old text form */\n\"CFBundleName\" = \"Quorvane FR\";\n");
+        BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings", contents);
         const auto bundle = Bundle::open(QUrl::fromLocalFile(path), QStringLiteral("fr"));
         QVERIFY(bundle);
-        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), QStringLiteral("Quorvane"));
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), expectedName);
+        QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleIdentifier").toString(),
+                 QStringLiteral("com.tarnvik.Quorvane"));
     }
 };
 

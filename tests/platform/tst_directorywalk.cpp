@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <stop_token>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -60,6 +64,12 @@ private:
     std::string m_name;
     std::vector<int> m_fds;
 };
+
+// Descriptors this process has open.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
 
 } // namespace
 
@@ -139,6 +149,7 @@ private slots:
         QTest::newRow("missing") << "missing";
         QTest::newRow("below a plain file") << "file.txt/inside";
         QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a folder") << "link";
     }
 
     void unlistableStartGivesNone()
@@ -147,13 +158,184 @@ private slots:
         QTemporaryDir root;
         BundleFixture::writeFile(QDir(root.path()).filePath("file.txt"), "text");
         QCOMPARE(::mkfifo(QFile::encodeName(QDir(root.path()).filePath("pipe")).constData(), 0600), 0);
+        QVERIFY(QDir(root.path()).mkdir("folder"));
+        BundleFixture::makeApp(QDir(root.path()).filePath("folder"), "A.app", {});
+        QVERIFY(QFile::link(QDir(root.path()).filePath("folder"), QDir(root.path()).filePath("link")));
 
         int visits = 0;
         const bool listed = DirectoryWalk::walk(QUrl::fromLocalFile(QDir(root.path()).filePath(item)),
-                                                [&visits](const std::string &) { ++visits; });
+                                                [&visits](const std::string &) {
+                                                    ++visits;
+                                                    return true;
+                                                });
         QVERIFY(!listed);
         QCOMPARE(visits, 0);
         QVERIFY(!DirectoryWalk::contents(QUrl::fromLocalFile(QDir(root.path()).filePath(item))));
+    }
+
+    void linksNeverLeadOutOfTheTree()
+    {
+        QTemporaryDir outside;
+        BundleFixture::makeApp(outside.path(), "Elsewhere.app", {});
+        QTemporaryDir root;
+        const QDir folder(root.path());
+        QVERIFY(folder.mkdir("Inner"));
+        QVERIFY(QFile::link(outside.path(), folder.filePath("Inner/outside")));
+        QVERIFY(QFile::link(QDir(outside.path()).filePath("Elsewhere.app"), folder.filePath("Shortcut.app")));
+
+        QStringList found = relativeContents(root.path());
+        found.sort();
+        QCOMPARE(found, (QStringList{"Inner", "Inner/outside", "Shortcut.app"}));
+    }
+
+    // Names whose bytes are not valid in the file-name encoding cannot make
+    // a path that names them; they are left out, with what they hold.
+    void namesThatDoNotConvertAreLeftOut()
+    {
+        QTemporaryDir root;
+        const QByteArray base = QFile::encodeName(root.path()) + '/';
+        const QByteArray latin1Folder = base + "Caf\xe9";
+        QCOMPARE(::mkdir(latin1Folder.constData(), 0700), 0);
+        QCOMPARE(::mkdir((latin1Folder + "/Inside.app").constData(), 0700), 0);
+        QCOMPARE(::mkdir((base + "Broken\xff\xfe.app").constData(), 0700), 0);
+        // QTemporaryDir cannot name these to remove them.
+        const auto removeRaw = qScopeGuard([&] {
+            ::rmdir((latin1Folder + "/Inside.app").constData());
+            ::rmdir(latin1Folder.constData());
+            ::rmdir((base + "Broken\xff\xfe.app").constData());
+        });
+        // Valid UTF-8 beyond ASCII comes through whole.
+        BundleFixture::makeApp(root.path(), QStringLiteral("Caf\u00e9 \u2014 \U0001F600.app"), {});
+
+        const QStringList found = relativeContents(root.path());
+
+        QCOMPARE(found, QStringList{QStringLiteral("Caf\u00e9 \u2014 \U0001F600.app")});
+        QVERIFY(QFileInfo::exists(QDir(root.path()).filePath(found.first())));
+    }
+
+    void pathsBeyondTheSystemLimitAreLeftOut()
+    {
+        QTemporaryDir root;
+        const UnreachableChain chain(root.path());
+        QVERIFY(chain.made());
+
+        const auto urls = DirectoryWalk::contents(QUrl::fromLocalFile(root.path()));
+        QVERIFY(urls);
+
+        // The chain is followed as deep as paths reach, and every path
+        // given names the item it was found as.
+        QVERIFY(urls->size() > 2);
+        for (const QUrl &url : *urls) {
+            const QByteArray path = QFile::encodeName(url.toLocalFile());
+            QVERIFY(path.size() < PATH_MAX);
+            struct stat status {};
+            QVERIFY2(::lstat(path.constData(), &status) == 0, path.constData());
+        }
+    }
+
+    // However deep the tree, only a few folders are open at a time; the
+    // ones closed on the way down are opened again on the way back.
+    void deepTreesKeepFewFoldersOpen()
+    {
+        QTemporaryDir root;
+        constexpr int depth = 600;
+        QString chain = root.path();
+        QStringList expected;
+        QString relative;
+        for (int level = 0; level < depth; ++level) {
+            // Names vary with the level, so that the listing order does too:
+            // at some levels the side folder comes after the deeper chain.
+            const QString next = QStringLiteral("c%1").arg(level);
+            const QString side = QStringLiteral("s%1").arg(level);
+            QVERIFY(QDir(chain).mkdir(side));
+            QVERIFY(QDir(chain).mkdir(next));
+            BundleFixture::writeFile(QDir(chain).filePath(side + "/found.txt"), "");
+            expected << relative + side << relative + side + "/found.txt" << relative + next;
+            relative += next + '/';
+            chain = QDir(chain).filePath(next);
+        }
+        const int openBefore = openDescriptors();
+        int mostOpen = 0;
+        QStringList found;
+        const bool listed = DirectoryWalk::walk(QUrl::fromLocalFile(root.path()), [&](const std::string &path) {
+            mostOpen = std::max(mostOpen, openDescriptors());
+            found.append(QDir(root.path()).relativeFilePath(QFile::decodeName(QByteArray::fromStdString(path))));
+            return true;
+        });
+
+        QVERIFY(listed);
+        QVERIFY2(mostOpen - openBefore <= 20, qPrintable(QString::number(mostOpen - openBefore)));
+        QCOMPARE(openDescriptors(), openBefore);
+        QStringList sortedFound = found;
+        sortedFound.sort();
+        expected.sort();
+        QCOMPARE(sortedFound, expected);
+    }
+
+    // A folder on another file system (here, whatever is mounted below
+    // /dev) is visited but not entered.
+    void otherFileSystemsAreNotEntered()
+    {
+        struct stat start {};
+        QCOMPARE(::lstat("/dev", &start), 0);
+        int mountPoints = 0;
+        QStringList entered;
+        const bool listed = DirectoryWalk::walk(QUrl::fromLocalFile("/dev"), [&](const std::string &path) {
+            struct stat item {};
+            if (::lstat(path.c_str(), &item) == 0 && S_ISDIR(item.st_mode) && item.st_dev != start.st_dev)
+                ++mountPoints;
+            struct stat parent {};
+            const std::string folder = path.substr(0, path.rfind('/'));
+            if (::lstat(folder.c_str(), &parent) != 0 || parent.st_dev != start.st_dev)
+                entered.append(QFile::decodeName(QByteArray::fromStdString(path)));
+            return true;
+        });
+        QVERIFY(listed);
+        if (mountPoints == 0)
+            QSKIP("Nothing below /dev is mounted from another file system here");
+        QCOMPARE(entered, QStringList());
+    }
+
+    void visitorEndsTheWalk()
+    {
+        QTemporaryDir root;
+        for (int app = 0; app < 5; ++app)
+            BundleFixture::makeApp(root.path(), QStringLiteral("A%1.app").arg(app), {});
+        int visits = 0;
+        QVERIFY(DirectoryWalk::walk(QUrl::fromLocalFile(root.path()), [&visits](const std::string &) {
+            return ++visits < 2;
+        }));
+        QCOMPARE(visits, 2);
+    }
+
+    void stopRequestEndsTheWalk_data()
+    {
+        QTest::addColumn<int>("visitsBeforeStop"); // -1: stopped before the walk starts
+        QTest::newRow("before the walk") << -1;
+        QTest::newRow("after the first visit") << 1;
+        QTest::newRow("in a folder's contents") << 3;
+    }
+
+    void stopRequestEndsTheWalk()
+    {
+        QFETCH(int, visitsBeforeStop);
+        QTemporaryDir root;
+        for (int folder = 0; folder < 3; ++folder) {
+            for (int app = 0; app < 3; ++app)
+                BundleFixture::makeApp(QDir(root.path()).filePath(QStringLiteral("F%1").arg(folder)),
+                                       QStringLiteral("A%1.app").arg(app), {});
+        }
+        std::stop_source stop;
+        if (visitsBeforeStop < 0)
+            stop.request_stop();
+        int visits = 0;
+        const bool opened = DirectoryWalk::walk(QUrl::fromLocalFile(root.path()), [&](const std::string &) {
+            if (++visits == visitsBeforeStop)
+                stop.request_stop();
+            return true;
+        }, stop.get_token());
+        QVERIFY(opened);
+        QCOMPARE(visits, std::max(visitsBeforeStop, 0));
     }
 
     void otherSchemesGiveNone()

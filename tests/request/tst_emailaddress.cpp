@@ -29,11 +29,27 @@ private slots:
         QTest::newRow("no local part") << "@b.cd" << false;
         QTest::newRow("case kept, digits and hyphens") << "Ann.Lee-2@Mail-1.Example.ORG" << true;
 
-        // Only U+0020 is excluded: other white space is ordinary.
-        QTest::newRow("trailing line break") << "a@b.cd\n" << true;
-        QTest::newRow("line break inside the local part") << "a\nb@c.de" << true;
-        QTest::newRow("tab in the last label") << "a@b.c\td" << true;
+        // Control characters would let an address carry line breaks into
+        // the request: C0, DEL, C1 and the Unicode line and paragraph
+        // separators are refused anywhere. Other white space is ordinary.
+        QTest::newRow("trailing line break") << "a@b.cd\n" << false;
+        QTest::newRow("line break inside the local part") << "a\nb@c.de" << false;
+        QTest::newRow("tab in the last label") << "a@b.c\td" << false;
+        // Without a blank, so that only the line breaks can refuse it.
+        QTest::newRow("forged part after CR LF")
+            << "anna@example.com\r\n-------KVRequestBoundary-----\r\n"
+               "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence" << false;
+        QTest::newRow("NUL") << QString("a@b.cd" + QString(QChar(0))) << false;
+        QTest::newRow("escape") << "a\x1b@b.cd" << false;
+        QTest::newRow("unit separator") << "a@b.c\x1f" << false;
+        QTest::newRow("DEL") << "a\x7f@b.cd" << false;
+        QTest::newRow("C1 next line") << QString::fromUtf8("a\u0085@b.cd") << false;
+        QTest::newRow("last C1 control") << QString::fromUtf8("a@b.cd\u009f") << false;
+        QTest::newRow("line separator") << QString::fromUtf8("a\u2028@b.cd") << false;
+        QTest::newRow("paragraph separator") << QString::fromUtf8("a@b.cd\u2029") << false;
         QTest::newRow("no-break space is not the blank") << QString::fromUtf8("a\u00a0b@c.de") << true;
+        QTest::newRow("first character after C1") << QString::fromUtf8("a\u00a1@b.cd") << true;
+        QTest::newRow("space separators other than the blank") << QString::fromUtf8("a\u2003b@c.de") << true;
 
         // Non-ASCII labels: repetition counts code points, not bytes or
         // UTF-16 units.

@@ -57,7 +57,7 @@ public:
     {
         app.launch();
         // The user drops the product on the first page; the form follows.
-        app.delegate().didDropFiles({QUrl::fromLocalFile(application)});
+        app.delegate().didDropFiles({QUrl::fromLocalFile(application)}, QUrl::fromLocalFile(application));
     }
 
     const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
@@ -65,6 +65,14 @@ public:
     void typeAndPressReturn(const QString &address)
     {
         QTest::keyClicks(outlets().requestEmailField, address);
+        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
+    }
+
+    // Line breaks and other control characters cannot be typed into the
+    // field, but they arrive with pasted text.
+    void pasteAndPressReturn(const QString &address)
+    {
+        outlets().requestEmailField->setText(address);
         QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
     }
 
@@ -271,19 +279,95 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2);
     }
 
+    void tryAgainSendsTheSameAddressAtOnce()
+    {
+        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QTest::mouseClick(run.outlets().messageTryAgainButton, Qt::LeftButton);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(run.isBusy());
+        QVERIFY(run.outlets().requestStatus->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_server->requests().at(1).body, m_server->requests().at(0).body);
+    }
+
+    // Beside the technical detail, the outcome says in plain words what
+    // happened: where the licence goes, or why the request failed.
+    void theOutcomeExplainsWhatHappened_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<QString>("server"); // "trusted", "untrusted" or "closed"
+        QTest::addColumn<QString>("noteKey");
+        QTest::addColumn<QString>("noteArgument");
+
+        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << "trusted"
+                                  << "success_sent_to" << "ann@example.org";
+        QTest::newRow("service error") << QList{ScriptedReply::json(503, "busy")} << "trusted"
+                                       << "failure_service_error" << "";
+        QTest::newRow("refused with its reason")
+            << QList{ScriptedReply::json(200, R"({"status":403,"error":"This receipt was already used"})")}
+            << "trusted" << "failure_refused" << "This receipt was already used";
+        QTest::newRow("unreadable answer") << QList{ScriptedReply::json(200, "<html></html>")} << "trusted"
+                                           << "failure_unreadable" << "";
+        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed" << "failure_unreachable" << "";
+        QTest::newRow("certificate not trusted") << QList<ScriptedReply>() << "untrusted"
+                                                 << "failure_insecure" << "";
+    }
+
+    void theOutcomeExplainsWhatHappened()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(QString, server);
+        QFETCH(QString, noteKey);
+        QFETCH(QString, noteArgument);
+
+        TestCertificate unknown; // trusted nowhere
+        HttpsTestServer untrusted(unknown.serverConfiguration());
+        m_server->setReplies(replies);
+        if (server == QLatin1String("untrusted"))
+            m_test->environment().siteRoot = untrusted.siteRoot();
+        else if (server == QLatin1String("closed"))
+            m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QString expected = run.app.strings().text(noteKey);
+        if (!noteArgument.isEmpty())
+            expected = expected.arg(noteArgument);
+        QVERIFY(expected != noteKey);
+        QCOMPARE(run.outlets().messageNote->text(), expected);
+        QVERIFY(!run.outlets().messageNote->isHidden());
+    }
+
     void invalidAddressOpensAnAlert_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("empty") << "";
-        QTest::newRow("trailing blank") << "ann@example.org ";
-        QTest::newRow("last label of one character") << "ann@example.o";
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing blank") << "ann@example.org " << false;
+        QTest::newRow("last label of one character") << "ann@example.o" << false;
+        QTest::newRow("pasted with a forged part after CR LF")
+            << "anna@example.com\r\n-------KVRequestBoundary-----\r\n"
+               "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence" << true;
+        QTest::newRow("pasted with a trailing line break") << "ann@example.org\n" << true;
+        QTest::newRow("pasted with a line separator") << QString::fromUtf8("ann\u2028@example.org") << true;
     }
 
     void invalidAddressOpensAnAlert()
     {
         QFETCH(QString, address);
+        QFETCH(bool, pasted);
         Run run(*m_test, m_application);
-        run.typeAndPressReturn(address);
+        if (pasted)
+            run.pasteAndPressReturn(address);
+        else
+            run.typeAndPressReturn(address);
 
         QPointer<QMessageBox> alert = run.alert();
         QVERIFY(alert);
@@ -392,7 +476,7 @@ private slots:
         app.launch();
         const auto &outlets = app.delegate().outlets();
         if (applicationChosen)
-            app.delegate().didDropFiles({QUrl::fromLocalFile(m_application)});
+            app.delegate().applicationChosen(QUrl::fromLocalFile(m_application));
         else
             Controls::selectPageAtIndex(*outlets.mainTabs, 1);
         QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));

@@ -139,13 +139,61 @@ private slots:
         QCOMPARE(reading->parts.first().value, valueBytes);
     }
 
-    void aValueHoldingADelimiterLineIsWrittenUnchanged()
+    // A value must never end its part early or open another: one that holds
+    // a delimiter line (two hyphens and the boundary at the start of a line,
+    // whether the line break is CR LF, a bare LF as PHP takes it, or a bare
+    // CR as Python's parser takes it) is left out; the value's own start
+    // counts as a line start, since the CR LF that ends the part's headers
+    // comes right before it.
+    void valuesHoldingADelimiterLineAreLeftOut_data()
     {
-        // Nothing escapes values: the bytes go out as given, even when a
-        // parser would split them.
-        const QString value = QStringLiteral("a\r\n-------KVRequestBoundary-----\r\nb");
-        const QByteArray body = encodeMultipartBody(oneField("file", value), boundary);
-        QCOMPARE(body, part("file", value.toUtf8()) + closing);
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("leftOut");
+
+        const QString delimiter = QStringLiteral("-------KVRequestBoundary-----");
+        QTest::newRow("forged part after CR LF")
+            << "anna@example.com\r\n" + delimiter + "\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\n"
+                   "Free-licence\r\n" + delimiter + "\r\nContent-Disposition: form-data; name=\"extra\"\r\n\r\nx"
+            << true;
+        QTest::newRow("after a bare LF") << "a\n" + delimiter + "\nb" << true;
+        QTest::newRow("after a bare CR") << "a\r" + delimiter + "\rb" << true;
+        QTest::newRow("at the start of the value") << delimiter + "\r\nb" << true;
+        QTest::newRow("at the very end") << "a\r\n" + delimiter << true;
+        QTest::newRow("closing delimiter") << "a\r\n" + delimiter + "--\r\nepilogue" << true;
+        QTest::newRow("delimiter with text after it on the line") << "a\n" + delimiter + "x" << true;
+
+        QTest::newRow("delimiter inside a line") << "x" + delimiter << false;
+        QTest::newRow("boundary without the two hyphens") << "a\r\n-----KVRequestBoundary-----\r\nb" << false;
+        QTest::newRow("one hyphen short") << "a\n------KVRequestBoundary-----" << false;
+        QTest::newRow("boundary cut short") << "a\r\n-------KVRequestBoundary----" << false;
+        QTest::newRow("other letter case") << "a\r\n-------kvrequestboundary-----" << false;
+    }
+
+    void valuesHoldingADelimiterLineAreLeftOut()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, leftOut);
+
+        QCOMPARE(containsDelimiter(value, boundary), leftOut);
+        const RequestFields fields{{"lang", "en"}, {"email", value}};
+        const QByteArray body = encodeMultipartBody(fields, boundary);
+        if (leftOut) {
+            QCOMPARE(body, part("lang", "en") + closing);
+        } else {
+            QVERIFY(body == part("lang", "en") + part("email", value.toUtf8()) + closing
+                    || body == part("email", value.toUtf8()) + part("lang", "en") + closing);
+        }
+
+        QString error;
+        const auto reading = MultipartReader::read(contentType, body, &error);
+        QVERIFY2(reading, qPrintable(error));
+        QCOMPARE(reading->defects, QStringList());
+        auto fieldsRead = reading->fields();
+        std::sort(fieldsRead.begin(), fieldsRead.end());
+        QList<std::pair<QString, QByteArray>> expected{{"lang", "en"}};
+        if (!leftOut)
+            expected.prepend({"email", value.toUtf8()});
+        QCOMPARE(fieldsRead, expected);
     }
 
     void lengthIsTheSumOverAllFields()

@@ -1,11 +1,16 @@
 #include "app/MigratorApplication.h"
 #include "platform/Controls.h"
+#include "platform/DirectoryWalk.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QtEndian>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -13,6 +18,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +27,13 @@
 using BundleFixture::Format;
 
 namespace {
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
 
 QVariantMap withIdentifier(const QVariant &identifier)
 {
@@ -29,6 +43,48 @@ QVariantMap withIdentifier(const QVariant &identifier)
     else
         info.remove("CFBundleIdentifier");
     return info;
+}
+
+// The application bundles directly inside the folder, in the order of the walk.
+QStringList applicationsInWalkOrder(const QString &folder)
+{
+    QStringList names;
+    for (const QUrl &item : DirectoryWalk::contents(QUrl::fromLocalFile(folder)).value_or(QList<QUrl>())) {
+        const QString name = item.fileName();
+        if (name.endsWith(QLatin1String(".app")))
+            names.append(name);
+    }
+    return names;
+}
+
+// A folder of three applications in which the walk meets the product last.
+// File systems list a folder in an order of their own (by a hash of the
+// name, or newest first), so names and the order of creation are varied
+// until the walk really yields the product last.
+QString folderWithProductLast(const QString &parent)
+{
+    const QStringList others{"Calendar", "Notes", "Mail", "Maps", "Photos", "Music",
+                             "Books", "Clock", "Weather", "Stocks", "Podcasts", "Reminders"};
+    const QStringList products{"Quorvane", "Quorvane 4", "Quorvane (2)", "Quorvane copy"};
+    int attempt = 0;
+    for (const QString &product : products) {
+        for (qsizetype other = 0; other + 1 < others.size(); ++other) {
+            for (const bool productMadeFirst : {false, true}) {
+                const QString folder = QDir(parent).filePath(QStringLiteral("Mixed%1").arg(attempt++));
+                if (productMadeFirst)
+                    BundleFixture::makeApp(folder, product + ".app", BundleFixture::quorvaneInfo());
+                for (const QString &name : {others[other], others[other + 1]})
+                    BundleFixture::makeApp(folder, name + ".app", withIdentifier("org.example." + name));
+                if (!productMadeFirst)
+                    BundleFixture::makeApp(folder, product + ".app", BundleFixture::quorvaneInfo());
+                const QStringList walked = applicationsInWalkOrder(folder);
+                if (walked.size() == 3 && walked.last() == product + ".app")
+                    return QDir(folder).filePath(walked.last());
+                QDir(folder).removeRecursively();
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -91,6 +147,23 @@ public:
         return nullptr;
     }
 
+    // Drags the URLs over the window's drop area and drops them, as the file
+    // manager does; answers whether the drop was taken.
+    static bool dropOnWindow(Window &window, const QList<QUrl> &urls)
+    {
+        DragDropView &view = *window.outlets().dragDropView;
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint centre = view.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &drop);
+        return drop.isAccepted();
+    }
+
     static QLineEdit *fileNameField(ApplicationPanel &panel)
     {
         return panel.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -139,6 +212,9 @@ private slots:
                                          withIdentifier("org.example.Other"));
         QVERIFY(m_root.mkpath("Applications/Utilities"));
         QVERIFY(QFile::link(m_product, m_root.filePath("Shortcut.app")));
+        m_productLast = folderWithProductLast(m_root.filePath("Drops"));
+        QVERIFY(!m_productLast.isEmpty());
+        BundleFixture::makeApp(m_root.filePath("Lone"), "Calendar.app", withIdentifier("org.example.Calendar"));
     }
 
     void identity_data()
@@ -226,32 +302,55 @@ private slots:
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_other)));
     }
 
-    void dropTakesTheFirstURLOnly_data()
+    void dropChoosesTheProduct_data()
     {
-        QTest::addColumn<bool>("productFirst");
-        QTest::newRow("product first") << true;
-        QTest::newRow("other first") << false;
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("product");
+
+        const QString mixed = m_root.relativeFilePath(m_productLast);
+        const QString mixedFolder = QFileInfo(mixed).path();
+        QTest::newRow("folder in which the walk meets the product last")
+            << QStringList{mixedFolder} << mixed << true;
+        QTest::newRow("another application, then the product")
+            << QStringList{"Applications/Other.app", "Applications/Quorvane.app"} << "Applications/Quorvane.app"
+            << true;
+        QTest::newRow("the product, then another application")
+            << QStringList{"Applications/Quorvane.app", "Applications/Other.app"} << "Applications/Quorvane.app"
+            << true;
+        QTest::newRow("another application, then a folder that holds the product")
+            << QStringList{"Applications/Other.app", mixedFolder} << mixed << true;
+        QTest::newRow("no product: the first application")
+            << QStringList{"Lone", "Applications/Other.app"} << "Lone/Calendar.app" << false;
     }
 
-    void dropTakesTheFirstURLOnly()
+    void dropChoosesTheProduct()
     {
-        QFETCH(bool, productFirst);
-        const QUrl product = QUrl::fromLocalFile(m_product);
-        const QUrl other = QUrl::fromLocalFile(m_other);
+        QFETCH(QStringList, items);
+        QFETCH(QString, chosen);
+        QFETCH(bool, product);
+        QList<QUrl> urls;
+        for (const QString &item : items)
+            urls.append(QUrl::fromLocalFile(m_root.filePath(item)));
         auto window = launched();
 
-        window->app.delegate().didDropFiles(productFirst ? QList<QUrl>{product, other}
-                                                         : QList<QUrl>{other, product});
+        QVERIFY(dropOnWindow(*window, urls));
 
-        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(productFirst ? product : other));
-        QCOMPARE(onRequestForm(*window), productFirst);
-        QCOMPARE(onInvalidApplication(*window), !productFirst);
+        QTRY_VERIFY(window->app.delegate().appLocation().has_value());
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_root.filePath(chosen))));
+        QCOMPARE(onRequestForm(*window), product);
+        QCOMPARE(onInvalidApplication(*window), !product);
     }
 
-    void emptyDropDoesNothing()
+    void dropThatYieldsNothingChangesNothing()
     {
         auto window = launched();
-        window->app.delegate().didDropFiles({});
+        DragDropView &view = *window->outlets().dragDropView;
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(m_root.filePath("Applications/Utilities"))}));
+        QTRY_VERIFY(!view.isSearching());
+
+        QVERIFY(view.filesDropped().isEmpty());
         QVERIFY(!window->app.delegate().appLocation());
         QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
     }
@@ -259,21 +358,46 @@ private slots:
     void droppingTheApplicationsFolderOnTheWindow()
     {
         auto window = launched();
-        DragDropView &view = *window->outlets().dragDropView;
-        QMimeData data;
-        data.setUrls({QUrl("https://example.org/"), QUrl::fromLocalFile(m_root.filePath("Applications/Utilities")),
-                      QUrl::fromLocalFile(m_product)});
-        const QPoint centre = view.rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &drop);
+        const QList<QUrl> urls{QUrl("https://example.org/"),
+                               QUrl::fromLocalFile(m_root.filePath("Applications/Utilities")),
+                               QUrl::fromLocalFile(m_product)};
 
-        QVERIFY(drop.isAccepted());
+        // The drop is taken at once; the choice follows when the search ends.
+        QVERIFY(dropOnWindow(*window, urls));
+        QVERIFY(window->outlets().dragDropView->isSearching());
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+
+        QTRY_VERIFY(window->app.delegate().appLocation().has_value());
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
         QVERIFY(onRequestForm(*window));
         QVERIFY(emailFieldIsFirstResponder(*window));
+    }
+
+    void choiceInThePanelWhileADropIsSearchedStands()
+    {
+        // The search is held inside its first test until the panel's
+        // choice is made; the semaphores outlive the window, which ends it.
+        QSemaphore tested;
+        QSemaphore release;
+        auto window = launched();
+        DragDropView &view = *window->outlets().dragDropView;
+        view.setChoiceTest([&tested, &release](const QUrl &) {
+            tested.release();
+            release.acquire();
+            return true;
+        });
+        const auto releaseOnExit = qScopeGuard([&release] { release.release(); });
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(m_other)}));
+        tested.acquire();
+
+        window->app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
+        QVERIFY(onRequestForm(*window));
+        release.release();
+        QTRY_VERIFY(!view.isSearching());
+
+        QCOMPARE(view.filesDropped(), QList<QUrl>{QUrl::fromLocalFile(m_other)});
+        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
+        QVERIFY(onRequestForm(*window));
     }
 
     void panelSettings()
@@ -291,8 +415,56 @@ private slots:
         const QString prompt = window->app.strings().text("generic_choose");
         QVERIFY(prompt != QLatin1String("generic_choose"));
         QCOMPARE(panel->labelText(QFileDialog::Accept), prompt);
+        QCOMPARE(panel->windowTitle(), window->app.strings().text("panel_title"));
+        QCOMPARE(panel->nameFilters(), QStringList{window->app.strings().text("panel_filter")});
+        QVERIFY(panel->nameFilters().first().contains(QLatin1String("*.app")));
         QCOMPARE(QDir(panel->directory()).canonicalPath(),
                  QDir(ApplicationPanel::startingFolder("/Applications", QDir::homePath())).canonicalPath());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // A bundle shows as an application, with its own icon when it has one,
+    // and the filter leaves only applications and folders.
+    void bundlesShowAsApplications()
+    {
+        const QString folder = m_root.filePath("Showcase");
+        QImage red(128, 128, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "PNG"));
+        QByteArray icns = "icns" + bigEndian(8 + 8 + png.size()) + "ic07" + bigEndian(8 + png.size()) + png;
+        QVariantMap withIcon = BundleFixture::quorvaneInfo();
+        withIcon.insert("CFBundleIconFile", "AppIcon");
+        BundleFixture::makeApp(folder, "Painted.app", withIcon);
+        BundleFixture::writeFile(folder + "/Painted.app/Contents/Resources/AppIcon.icns", icns);
+        BundleFixture::makeApp(folder, "Plain.app", BundleFixture::quorvaneInfo());
+        QVERIFY(QDir(folder).mkpath("Documents"));
+        BundleFixture::writeFile(folder + "/notes.txt", "notes");
+
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        panel->setDirectory(folder);
+        auto *model = panel->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex root = model->index(folder);
+        QTRY_COMPARE(model->rowCount(root), 3); // notes.txt is filtered out
+        const QModelIndex painted = model->index(folder + "/Painted.app");
+        const QModelIndex plain = model->index(folder + "/Plain.app");
+        const QString application = window->app.strings().text("panel_application_type");
+        QTRY_COMPARE(painted.siblingAtColumn(2).data().toString(), application);
+        QCOMPARE(plain.siblingAtColumn(2).data().toString(), application);
+        QVERIFY(model->index(folder + "/Documents").siblingAtColumn(2).data().toString() != application);
+        QTRY_COMPARE(model->fileIcon(painted).pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+        QVERIFY(!model->fileIcon(plain).isNull());
+        QVERIFY(!model->fileIcon(plain).pixmap(32, 32).isNull());
+
+        QAbstractItemView *view = shownFileView(*panel);
+        QVERIFY(view);
+        QTRY_VERIFY(rowNamed(*view, "Painted.app").isValid());
+        QVERIFY(!rowNamed(*view, "notes.txt").isValid());
         typeAndPress(*panel, QString(), Qt::Key_Escape);
     }
 
@@ -450,6 +622,7 @@ private:
     QDir m_root;
     QString m_product;
     QString m_other;
+    QString m_productLast;
 };
 
 QTEST_MAIN(TestApplicationChoice)

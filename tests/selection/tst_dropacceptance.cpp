@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stop_token>
+
 #include <sys/stat.h>
 
 // Which dropped items the drop area takes, over a real tree of bundles,
@@ -122,6 +124,92 @@ private slots:
         const QList<QUrl> dropped{url("Quorvane.app"), url("fake.app"), url("Loop"), url("Quorvane.app")};
         QCOMPARE(relative(rules.acceptedFiles(dropped)),
                  (QStringList{"Quorvane.app", "Loop/Q.app", "Quorvane.app"}));
+    }
+
+    void choose_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("passing"); // what the choice test takes; empty: no test
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("chosen"); // empty: none
+
+        QTest::newRow("no test: all of them, the first chosen")
+            << QStringList{"Quorvane.app", "Loop"} << "" << QStringList{"Quorvane.app", "Loop/Q.app"}
+            << "Quorvane.app";
+        QTest::newRow("none passes: all of them, the first chosen")
+            << QStringList{"fake.app", "Loop", "QUORVANE.APP"} << "Quorvane.app"
+            << QStringList{"Loop/Q.app", "QUORVANE.APP"} << "Loop/Q.app";
+        QTest::newRow("a later one passes: the search stops there")
+            << QStringList{"fake.app", "Loop", "Quorvane.app", "QUORVANE.APP"} << "Quorvane.app"
+            << QStringList{"Loop/Q.app", "Quorvane.app"} << "Quorvane.app";
+        QTest::newRow("the first passes: no folder is searched")
+            << QStringList{"Quorvane.app", "Plain"} << "Quorvane.app" << QStringList{"Quorvane.app"}
+            << "Quorvane.app";
+        QTest::newRow("a find in a folder passes")
+            << QStringList{"QUORVANE.APP", "Loop", "Quorvane.app"} << "Loop/Q.app"
+            << QStringList{"QUORVANE.APP", "Loop/Q.app"} << "Loop/Q.app";
+        QTest::newRow("nothing accepted") << QStringList{"fake.app", "Kit.framework"} << "Quorvane.app"
+                                          << QStringList{} << "";
+    }
+
+    void choose()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, passing);
+        QFETCH(QStringList, files);
+        QFETCH(QString, chosen);
+        QList<QUrl> urls;
+        for (const QString &item : dropped)
+            urls.append(url(item));
+        QList<QUrl> tested;
+        DropAcceptance::ChoiceTest isChoice;
+        if (!passing.isEmpty()) {
+            isChoice = [&tested, passing = url(passing)](const QUrl &file) {
+                tested.append(file);
+                return file == passing;
+            };
+        }
+
+        const DropChoice choice = DropAcceptance({"app"}, false).choose(urls, isChoice);
+
+        QCOMPARE(relative(choice.files), files);
+        QCOMPARE(choice.chosen, chosen.isEmpty() ? std::nullopt : std::optional<QUrl>(url(chosen)));
+        // Each delivered URL is tested once, in order, and nothing beyond.
+        if (isChoice)
+            QCOMPARE(tested, choice.files);
+    }
+
+    void folderSearchStopsAtTheChoice()
+    {
+        const QList<QUrl> finds = DropAcceptance({"app"}, false).collectFolderContents(url("Plain"));
+        QCOMPARE(finds.size(), 3);
+        for (qsizetype passing = 0; passing < finds.size(); ++passing) {
+            QList<QUrl> tested;
+            const DropChoice choice = DropAcceptance({"app"}, false).choose(
+                {url("Plain"), url("Quorvane.app")}, [&](const QUrl &file) {
+                    tested.append(file);
+                    return file == finds.at(passing);
+                });
+            QCOMPARE(choice.files, finds.first(passing + 1));
+            QCOMPARE(tested, choice.files);
+            QCOMPARE(choice.chosen, std::optional<QUrl>(finds.at(passing)));
+        }
+    }
+
+    void stopRequestEndsTheChoice()
+    {
+        std::stop_source stop;
+        int tests = 0;
+        const DropChoice choice = DropAcceptance({"app"}, false).choose(
+            {url("Quorvane.app"), url("Plain"), url("QUORVANE.APP")},
+            [&](const QUrl &) {
+                ++tests;
+                stop.request_stop();
+                return false;
+            },
+            stop.get_token());
+        QCOMPARE(tests, 1);
+        QCOMPARE(relative(choice.files), QStringList{"Quorvane.app"});
     }
 
     void folderModeIsTheEntryFolder_data()

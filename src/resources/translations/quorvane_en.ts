@@ -20,8 +20,12 @@
         <translation>Drop Quorvane.app, or the folder that contains it, here</translation>
     </message>
     <message>
+        <source>drop_searching</source>
+        <translation>Looking for Quorvane…</translation>
+    </message>
+    <message>
         <source>choose_button</source>
-        <translation>Choose Quorvane…</translation>
+        <translation>&amp;Choose Quorvane…</translation>
     </message>
     <message>
         <source>generic_choose</source>
@@ -41,19 +45,19 @@
     </message>
     <message>
         <source>request_email_label</source>
-        <translation>E-mail address:</translation>
+        <translation>E-&amp;mail address:</translation>
     </message>
     <message>
         <source>request_send</source>
-        <translation>Send</translation>
+        <translation>&amp;Send</translation>
     </message>
     <message>
         <source>message_contact</source>
-        <translation>Contact Us</translation>
+        <translation>&amp;Contact Us</translation>
     </message>
     <message>
         <source>message_back</source>
-        <translation>Back</translation>
+        <translation>&amp;Back</translation>
     </message>
     <message>
         <source>error_invalid_app</source>
@@ -81,7 +85,7 @@
     </message>
     <message>
         <source>error_invalid_request_explanation</source>
-        <translation>The migration service did not accept your request. Check your Internet connection and try again; if the problem persists, contact us and quote the message below.</translation>
+        <translation>Nothing has changed. You can try again, or contact us and quote the technical detail below.</translation>
     </message>
     <message>
         <source>already_requested</source>
@@ -166,6 +170,10 @@ Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</tra
         <translation>Drop Quorvane.app, or a folder that contains it, here. You can also use the “%1” button.</translation>
     </message>
     <message>
+        <source>a11y_drop_area_searching</source>
+        <translation>Looking for Quorvane among the dropped items. Please wait; another drop is possible once this is done.</translation>
+    </message>
+    <message>
         <source>a11y_choose_button_description</source>
         <translation>Opens a dialog in which you choose the installed Quorvane application</translation>
     </message>
@@ -187,7 +195,7 @@ Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</tra
     </message>
     <message>
         <source>a11y_outcome_detail</source>
-        <translation>Details</translation>
+        <translation>Technical detail, to quote when you contact us</translation>
     </message>
     <message>
         <source>a11y_contact_button_description</source>
@@ -196,6 +204,94 @@ Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</tra
     <message>
         <source>a11y_back_button_description</source>
         <translation>Returns to the previous step</translation>
+    </message>
+    <message>
+        <source>request_cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>request_sending</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>message_try_again</source>
+        <translation>&amp;Try Again</translation>
+    </message>
+    <message>
+        <source>message_close</source>
+        <translation>Cl&amp;ose</translation>
+    </message>
+    <message>
+        <source>success_sent_to</source>
+        <translation>Your licence will be sent to %1.</translation>
+    </message>
+    <message>
+        <source>failure_unreachable</source>
+        <translation>The migration service could not be reached. Check that this computer is connected to the Internet, then try again.</translation>
+    </message>
+    <message>
+        <source>failure_connection_lost</source>
+        <translation>The connection to the migration service broke off before it answered, so your request may not have arrived. Try again.</translation>
+    </message>
+    <message>
+        <source>failure_insecure</source>
+        <translation>No secure connection to the migration service could be made: its certificate was not accepted. Check the date and time of this computer, or try from another network.</translation>
+    </message>
+    <message>
+        <source>failure_timed_out</source>
+        <translation>The migration service did not answer in time. Try again in a few minutes.</translation>
+    </message>
+    <message>
+        <source>failure_service_error</source>
+        <translation>The migration service could not handle the request just now. Try again later.</translation>
+    </message>
+    <message>
+        <source>failure_refused</source>
+        <translation>The migration service refused the request: %1</translation>
+    </message>
+    <message>
+        <source>failure_refused_without_reason</source>
+        <translation>The migration service refused the request without giving a reason.</translation>
+    </message>
+    <message>
+        <source>failure_unreadable</source>
+        <translation>The answer of the migration service could not be read. Try again later.</translation>
+    </message>
+    <message>
+        <source>failure_not_sent</source>
+        <translation>The request could not be prepared on this computer.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_title</source>
+        <translation>Contact Tarnvik</translation>
+    </message>
+    <message>
+        <source>contact_dialog_explanation</source>
+        <translation>No web browser could be opened. To contact us, open this address in a browser:</translation>
+    </message>
+    <message>
+        <source>contact_dialog_address</source>
+        <translation>Address of the contact page</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copy</source>
+        <translation>&amp;Copy Address</translation>
+    </message>
+    <message>
+        <source>a11y_clear_email</source>
+        <translation>Clear the address</translation>
+    </message>
+    <message>
+        <source>panel_title</source>
+        <translation>Choose Quorvane</translation>
+    </message>
+    <message>
+        <source>panel_filter</source>
+        <translation>Applications (*.app)</translation>
+    </message>
+    <message>
+        <source>panel_application_type</source>
+        <translation>Application</translation>
     </message>
 </context>
 </TS>
