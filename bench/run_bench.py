@@ -229,10 +229,15 @@ def send_rows(build, pairs, peer):
 
 
 def walk_rows(build):
-    result = subprocess.run([str(build / "bench" / "walk_bench")], capture_output=True, text=True)
+    """The drop area's bench, which compares itself with find."""
+    walk_bench = build / "bench" / "walk_bench"
+    if not walk_bench.exists():
+        return
+    result = subprocess.run([str(walk_bench)], capture_output=True, text=True)
     for line in result.stdout.splitlines():
-        if not line.startswith("Making"):
-            say(f"{'folder search of the drop area':<44} | {line.strip()}")
+        say(f"{'drop of a large folder (walk_bench)':<44} | {line.strip()}")
+    if result.returncode != 0:
+        say(f"{'':<44} | walk_bench exited with {result.returncode}: MISSED")
 
 
 def main():
