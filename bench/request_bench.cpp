@@ -6,12 +6,13 @@
 //       "pair <ms to build> <ms for base64 -w0 of the receipt> <extra kB while building>"
 //       Each build runs in a process of its own, as the program's first
 //       send does.
-//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS as-built|any
+//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS as-built|http1.1
 //       "pair <ms to send> <ms for curl> <extra kB while sending> <curl's peak kB>
 //             <processor ms of the send> <processor ms of curl>"
 //       URL is a site root; the request goes to its migration endpoint,
-//       which trusts CA_PEM only inside this process. "any" lets the
-//       request use HTTP/2 where the program's own asks for HTTP/1.1.
+//       which trusts CA_PEM only inside this process. "http1.1" keeps the
+//       request to HTTP/1.1, where the program's own takes HTTP/2 when the
+//       server offers it.
 // Both first print "sizes <receipt bytes> <body bytes>".
 
 #include "platform/Bundle.h"
@@ -191,15 +192,15 @@ int build(const QString &bundlePath, const QString &receiptPath, int pairs)
 }
 
 int send(const QString &bundlePath, const QString &siteRoot, const QString &caPath,
-         const QString &curlHttpOption, int pairs, const QString &scratch, bool anyHttpVersion)
+         const QString &curlHttpOption, int pairs, const QString &scratch, bool http1Only)
 {
     QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
     trust.addCaCertificates(QSslCertificate::fromPath(caPath));
     QSslConfiguration::setDefaultConfiguration(trust);
     const QUrl endpoint = *migrationEndpoint(siteRoot);
     UrlRequest request = buildRequest(bundlePath, endpoint);
-    if (anyHttpVersion)
-        request.httpVersion = UrlRequest::HttpVersion::any;
+    if (http1Only)
+        request.httpVersion = UrlRequest::HttpVersion::http1_1;
     std::printf("sizes %lld %lld\n", static_cast<long long>(QFileInfo(bundlePath + "/Contents/_MASReceipt/receipt").size()),
                 static_cast<long long>(request.body.size()));
 
@@ -278,8 +279,8 @@ int main(int argc, char *argv[])
         return build(bundlePath, receiptPath, arguments.at(3).toInt());
     if (mode == QLatin1String("send") && arguments.size() == 8)
         return send(bundlePath, arguments.at(3), arguments.at(4), arguments.at(5), arguments.at(6).toInt(),
-                    folder.path(), arguments.at(7) == QLatin1String("any"));
+                    folder.path(), arguments.at(7) == QLatin1String("http1.1"));
     std::fprintf(stderr, "usage: request_bench build RECEIPT_BYTES PAIRS\n"
-                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS as-built|any\n");
+                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS as-built|http1.1\n");
     return 2;
 }

@@ -207,8 +207,8 @@ def send_rows(build, pairs, peer):
             f"curl {statistics.median(m[3] for m in measured) / 1024:.0f} MB in all",
             ratio_text(memory) + " the body", f"1.5× {verdict(statistics.median(memory), 1.5)}")
 
-    # The request as the program sends it (HTTP/1.1), to the peer that
-    # offers HTTP/2, against curl, which takes HTTP/2 there.
+    # The request as the program sends it, to nginx, which offers HTTP/2,
+    # against curl, which takes HTTP/2 there too.
     measured, sizes = measure(peer.http2_port, "--http2", "as-built")
     ratios = [m[0] / m[1] for m in measured]
     row("send of that request, start to answer",
@@ -218,14 +218,14 @@ def send_rows(build, pairs, peer):
     row("  processor time of it (all threads)",
         f"{statistics.median(m[4] for m in measured):.1f} ms vs {statistics.median(m[5] for m in measured):.1f} ms curl --http2",
         ratio_text(processor), "(no goal)")
-    memory_row("HTTP/1.1", measured, sizes)
-    # The same request allowed HTTP/2: why the program does not use it.
-    measured, sizes = measure(peer.http2_port, "--http2", "any")
-    ratios = [m[0] / m[1] for m in measured]
-    row("  the same over HTTP/2",
-        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http2",
-        ratio_text(ratios), "(no goal)")
     memory_row("HTTP/2", measured, sizes)
+    # The same request kept to HTTP/1.1, against curl kept to it as well.
+    measured, sizes = measure(peer.http2_port, "--http1.1", "http1.1")
+    ratios = [m[0] / m[1] for m in measured]
+    row("  the same over HTTP/1.1",
+        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http1.1",
+        ratio_text(ratios), "(no goal)")
+    memory_row("HTTP/1.1", measured, sizes)
 
 
 def walk_rows(build):

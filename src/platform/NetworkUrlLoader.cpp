@@ -26,10 +26,11 @@ constexpr qint64 answerReadBuffer = 64 * 1024;
 // forwards. Over HTTP/1.1 Qt sends a request again when its connection broke
 // before the answer (up to three times), but only after rewinding the body;
 // a stream that cannot rewind makes it fail the transfer instead, so the
-// service sees each request at most once (Qt's HTTP/2 handler never sends a
-// stream again). Qt reads the stream piece by piece, over HTTP/1.1 and
-// HTTP/2 alike, without gathering copies of the body first, since the
-// request states its length.
+// service sees each request at most once (over HTTP/2, Qt fails the stream
+// without sending it again). Qt reads the stream piece by piece, over
+// HTTP/1.1 and HTTP/2 alike, without gathering copies of the body first,
+// since the request states its length; a body in memory would be copied
+// several times over HTTP/2.
 class OneWayBody : public QIODevice
 {
 public:

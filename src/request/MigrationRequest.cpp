@@ -73,9 +73,6 @@ std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const Reque
     request.cachePolicy = UrlRequest::CachePolicy::reloadIgnoringCacheData;
     request.timeoutInterval = timeout;
     request.httpMethod = QByteArrayLiteral("POST");
-    // Qt 6.4 uploads a body of megabytes over HTTP/2 in 16 KB frames, each
-    // handed between two threads: about 1.6 times slower than HTTP/1.1.
-    request.httpVersion = UrlRequest::HttpVersion::http1_1;
     request.addValue(QStringLiteral("multipart/form-data; boundary=%1").arg(boundary).toUtf8(),
                      QByteArrayLiteral("Content-Type"));
     std::optional<QByteArray> body = encodeMultipartBody(fields, boundary, std::move(stop));

@@ -16,8 +16,8 @@
 std::optional<QUrl> migrationEndpoint(const QString &siteRoot);
 
 // The POST request that carries the fields to the endpoint as a
-// multipart/form-data body over HTTP/1.1, never answered from a cache. The
-// body is built once, here, and the request shares it from then on.
+// multipart/form-data body, never answered from a cache. The body is
+// built once, here, and the request shares it from then on.
 UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
                                 const QString &boundary,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(60));

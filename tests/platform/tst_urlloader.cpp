@@ -1,4 +1,5 @@
 #include "platform/NetworkUrlLoader.h"
+#include "support/Http2TestServer.h"
 #include "support/HttpsTestServer.h"
 #include "support/TestCertificate.h"
 
@@ -261,6 +262,44 @@ private slots:
         QVERIFY(completion.error->code != TransportError::cancelled);
         QVERIFY(!completion.response || !completion.response->statusCode);
         QVERIFY(!completion.body);
+    }
+
+    // Over HTTP/2 too, a connection that ends after the request went out
+    // fails the transfer: Qt does not send the stream again.
+    void eachRequestReachesAnHttp2ServerOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("reset before the answer") << "reset";
+        QTest::newRow("closed before the answer") << "close";
+        QTest::newRow("refused by GOAWAY") << "refuse";
+    }
+
+    void eachRequestReachesAnHttp2ServerOnce()
+    {
+        QFETCH(QString, action);
+        Http2TestServer server(m_certificate, {action});
+        QVERIFY2(server.isListening(), qPrintable(server.error()));
+        const Completion completion = runTransfer(post(server.siteRoot(), QByteArray(100000, 'b')));
+        QVERIFY(completion.thread);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(server.requestCount(), 1);
+        QCOMPARE(completion.error.value().code, TransportError::networkConnectionLost);
+        QVERIFY(!completion.response || !completion.response->statusCode);
+        QVERIFY(!completion.body);
+    }
+
+    // The same server answers when its script lets it: the transfers above
+    // did go over HTTP/2, the only protocol it speaks.
+    void http2ServerAnswers()
+    {
+        Http2TestServer server(m_certificate, {});
+        QVERIFY2(server.isListening(), qPrintable(server.error()));
+        const Completion completion = runTransfer(post(server.siteRoot(), QByteArray(100000, 'b')));
+        QVERIFY(completion.thread);
+        QVERIFY(!completion.error);
+        QCOMPARE(completion.response.value().statusCode, std::optional<int>(200));
+        QCOMPARE(completion.body, std::optional<QByteArray>("{\"status\":200,\"error\":\"\"}"));
+        QCOMPARE(server.requestCount(), 1);
     }
 
     // An answer is read up to one byte past the limit, then the transfer

@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(request.url, endpoint);
         QCOMPARE(request.httpMethod, QByteArray("POST"));
         QCOMPARE(request.cachePolicy, UrlRequest::CachePolicy::reloadIgnoringCacheData);
-        QCOMPARE(request.httpVersion, UrlRequest::HttpVersion::http1_1);
+        QCOMPARE(request.httpVersion, UrlRequest::HttpVersion::any);
         QCOMPARE(request.timeoutInterval, std::chrono::milliseconds(60000));
         const QList<std::pair<QByteArray, QByteArray>> headers{
             {"Content-Type", "multipart/form-data; boundary=-----KVRequestBoundary-----"},
