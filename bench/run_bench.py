@@ -52,8 +52,8 @@ def verdict(value, goal):
     return "ok" if value <= goal else "MISSED"
 
 
-def row(name, figures, ratio, goal):
-    say(f"{name:<44} | {figures:<46} | {ratio:<26} | goal ≤ {goal}")
+def row(name, figures, ratio, goal=None):
+    say(f"{name:<44} | {figures:<46} | {ratio:<26} | " + (f"goal ≤ {goal}" if goal else "(no goal)"))
 
 
 class XServer:
@@ -173,7 +173,7 @@ def start_rows(build, pairs, scratch):
     processor = [a[2] / b[2] for a, b in zip(ours, baseline)]
     row("  processor time until then (all threads)",
         f"{statistics.median(t[2] for t in ours):.1f} ms vs {statistics.median(t[2] for t in baseline):.1f} ms minimal window",
-        ratio_text(processor), "(no goal)")
+        ratio_text(processor))
     extra = [(a[1] - b[1]) / 1000 for a, b in zip(ours, baseline)]
     row("resident memory 1 s after start",
         f"{statistics.median(k[1] for k in ours) / 1000:.1f} MB vs {statistics.median(k[1] for k in baseline) / 1000:.1f} MB minimal window",
@@ -203,7 +203,7 @@ def send_rows(build, pairs, peer):
     def memory_row(label, measured, sizes):
         memory = [m[2] * 1024 / sizes[1] for m in measured]
         row(f"extra memory while sending, {label}",
-            f"+{statistics.median(m[2] for m in measured) / 1024:.1f} MB for a {sizes[1] / 1e6:.1f} MB body; "
+            f"+{statistics.median(m[2] for m in measured):.0f} kB for a {sizes[1] / 1e6:.1f} MB body; "
             f"curl {statistics.median(m[3] for m in measured) / 1024:.0f} MB in all",
             ratio_text(memory) + " the body", f"1.5× {verdict(statistics.median(memory), 1.5)}")
 
@@ -217,14 +217,14 @@ def send_rows(build, pairs, peer):
     processor = [m[4] / m[5] for m in measured]
     row("  processor time of it (all threads)",
         f"{statistics.median(m[4] for m in measured):.1f} ms vs {statistics.median(m[5] for m in measured):.1f} ms curl --http2",
-        ratio_text(processor), "(no goal)")
+        ratio_text(processor))
     memory_row("HTTP/2", measured, sizes)
     # The same request kept to HTTP/1.1, against curl kept to it as well.
     measured, sizes = measure(peer.http2_port, "--http1.1", "http1.1")
     ratios = [m[0] / m[1] for m in measured]
     row("  the same over HTTP/1.1",
         f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http1.1",
-        ratio_text(ratios), "(no goal)")
+        ratio_text(ratios))
     memory_row("HTTP/1.1", measured, sizes)
 
 
