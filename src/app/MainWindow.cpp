@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutBox.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
@@ -8,12 +9,12 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
-#include <QMessageBox>
 
-MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
+MainWindow::MainWindow(const StringTable &strings, QString siteRoot, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_strings(strings)
+    , m_siteRoot(std::move(siteRoot))
 {
     // The keys of the interface file are applied as its controls are made.
     InterfaceLocalizer localizer(strings);
@@ -123,8 +124,8 @@ void MainWindow::setUpAccessibility()
 
 void MainWindow::showAbout()
 {
-    const QString title = Localizable{QStringLiteral("about_title")}.localized(m_strings);
-    const QString text = Localizable{QStringLiteral("about_text")}.localized(m_strings)
-                             .arg(QStringLiteral(QUORVANE_VERSION));
-    QMessageBox::about(this, title, text);
+    // A sheet over the window, gone when closed.
+    auto *about = new AboutBox(m_strings, m_siteRoot, this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }

@@ -17,7 +17,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const StringTable &strings, QWidget *parent = nullptr);
+    // `siteRoot` is the maker's site, which the About box links to.
+    MainWindow(const StringTable &strings, QString siteRoot, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     AppDelegate::Outlets outlets();
@@ -34,4 +35,5 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
+    const QString m_siteRoot;
 };
