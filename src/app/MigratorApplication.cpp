@@ -6,7 +6,7 @@
 MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     : m_strings(environment.locale)
     , m_delegate(environment, m_strings)
-    , m_window(m_strings)
+    , m_window(m_strings, environment.siteRoot)
 {
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -23,4 +23,12 @@ void MigratorApplication::launch()
                      &AppDelegate::applicationWillTerminate);
     m_delegate.applicationDidFinishLaunching();
     m_window.show();
+}
+
+void MigratorApplication::raiseWindow()
+{
+    m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
 }

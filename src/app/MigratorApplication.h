@@ -18,6 +18,10 @@ public:
     // Launches the controller and shows the window.
     void launch();
 
+    // Brings the window to the front, restored if it was minimized: what a
+    // second start of the program asks for.
+    void raiseWindow();
+
     StringTable &strings() { return m_strings; }
     AppDelegate &delegate() { return m_delegate; }
     MainWindow &window() { return m_window; }
