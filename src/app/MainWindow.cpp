@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "app/AboutBox.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
@@ -10,11 +9,10 @@
 #include <QIcon>
 #include <QKeySequence>
 
-MainWindow::MainWindow(const StringTable &strings, QString siteRoot, QWidget *parent)
+MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_strings(strings)
-    , m_siteRoot(std::move(siteRoot))
 {
     // The keys of the interface file are applied as its controls are made.
     InterfaceLocalizer localizer(strings);
@@ -80,7 +78,7 @@ void MainWindow::setUpMenus()
     ui.actionQuit->setMenuRole(QAction::QuitRole);
     ui.actionAbout->setMenuRole(QAction::AboutRole);
     connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
-    connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::aboutRequested);
 
     // The Edit menu works on the e-mail field, the window's only text input.
     QLineEdit *field = ui.requestEmailField;
@@ -120,12 +118,4 @@ void MainWindow::setUpAccessibility()
     ui.messageErrorField->setAccessibleName(Localizable{"a11y_outcome_detail"}.localized(m_strings));
     ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
     ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
-}
-
-void MainWindow::showAbout()
-{
-    // A sheet over the window, gone when closed.
-    auto *about = new AboutBox(m_strings, m_siteRoot, this);
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    about->open();
 }

@@ -17,8 +17,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // `siteRoot` is the maker's site, which the About box links to.
-    MainWindow(const StringTable &strings, QString siteRoot, QWidget *parent = nullptr);
+    explicit MainWindow(const StringTable &strings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     AppDelegate::Outlets outlets();
@@ -28,12 +27,14 @@ public:
 
     Ui::MainWindow &ui() { return *m_ui; }
 
+signals:
+    // Help > About was chosen.
+    void aboutRequested();
+
 private:
     void setUpMenus();
     void setUpAccessibility();
-    void showAbout();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
-    const QString m_siteRoot;
 };

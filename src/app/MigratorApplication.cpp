@@ -1,18 +1,22 @@
 #include "app/MigratorApplication.h"
 
+#include "app/AboutBox.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 
 MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     : m_strings(environment.locale)
     , m_delegate(environment, m_strings)
-    , m_window(m_strings, environment.siteRoot)
+    , m_window(m_strings)
+    , m_siteRoot(environment.siteRoot)
 {
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qtTranslator);
     m_delegate.connectOutlets(m_window.outlets());
     m_window.connectActions(m_delegate);
+    QObject::connect(&m_window, &MainWindow::aboutRequested, &m_window, [this] { showAbout(); });
 }
 
 void MigratorApplication::launch()
@@ -23,6 +27,14 @@ void MigratorApplication::launch()
                      &AppDelegate::applicationWillTerminate);
     m_delegate.applicationDidFinishLaunching();
     m_window.show();
+}
+
+void MigratorApplication::showAbout()
+{
+    // A sheet over the window, gone when closed.
+    auto *about = new AboutBox(m_strings, m_siteRoot, &m_window);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void MigratorApplication::raiseWindow()

@@ -22,6 +22,9 @@ public:
     // second start of the program asks for.
     void raiseWindow();
 
+    // The About box over the window; its link goes to the site handed in.
+    void showAbout();
+
     StringTable &strings() { return m_strings; }
     AppDelegate &delegate() { return m_delegate; }
     MainWindow &window() { return m_window; }
@@ -31,4 +34,5 @@ private:
     StringTable m_strings;
     AppDelegate m_delegate;
     MainWindow m_window;
+    const QString m_siteRoot;
 };
