@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/ContactDialog.h"
 #include "app/ContactPage.h"
+#include "app/OutcomeDetail.h"
 #include "localization/Localizable.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -11,6 +13,7 @@
 #include "request/EmailAddress.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
+#include "selection/ApplicationIconProvider.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 
@@ -22,28 +25,70 @@ namespace {
 constexpr char expectedBundleIdentifier[] = "com.tarnvik.Quorvane";
 constexpr char applicationsFolder[] = "/Applications";
 
+// The buttons an outcome page offers; the primary one takes the focus.
+enum class OutcomeButton { contact, back, tryAgain, close };
+
 struct OutcomeScreen
 {
     Localizable title;
     Localizable subtitle;
-    bool showsContact;
-    bool showsBack;
+    QList<OutcomeButton> buttons;
+    OutcomeButton primary;
     std::optional<int> backTag; // the page the back button returns to
 };
 
 OutcomeScreen outcomeScreen(OutcomeKind kind)
 {
+    using enum OutcomeButton;
     switch (kind) {
     case OutcomeKind::invalidApplication:
-        return {Localizable{"error_invalid_app"}, Localizable{"error_invalid_app_explanation"}, false, true, 0};
+        return {Localizable{"error_invalid_app"}, Localizable{"error_invalid_app_explanation"}, {back}, back, 0};
     case OutcomeKind::requestSent:
-        return {Localizable{"success_sent_message"}, Localizable{"success_sent_message_explanation"}, false, false, std::nullopt};
+        return {Localizable{"success_sent_message"}, Localizable{"success_sent_message_explanation"}, {close}, close,
+                std::nullopt};
     case OutcomeKind::invalidRequest:
-        return {Localizable{"error_invalid_request"}, Localizable{"error_invalid_request_explanation"}, true, true, 1};
+        return {Localizable{"error_invalid_request"}, Localizable{"error_invalid_request_explanation"},
+                {contact, back, tryAgain}, tryAgain, 1};
     case OutcomeKind::alreadyRequested:
-        return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, false, false, std::nullopt};
+        // Someone who mistyped the address needs a way forward.
+        return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, {contact, close},
+                close, std::nullopt};
     }
     Q_UNREACHABLE();
+}
+
+const char *failureExplanationKey(FailureCause cause)
+{
+    switch (cause) {
+    case FailureCause::none:
+        return nullptr;
+    case FailureCause::unreachable:
+        return "failure_unreachable";
+    case FailureCause::connectionLost:
+        return "failure_connection_lost";
+    case FailureCause::insecure:
+        return "failure_insecure";
+    case FailureCause::timedOut:
+        return "failure_timed_out";
+    case FailureCause::serviceError:
+        return "failure_service_error";
+    case FailureCause::refused:
+        return "failure_refused";
+    case FailureCause::unreadable:
+        return "failure_unreadable";
+    case FailureCause::notSent:
+        return "failure_not_sent";
+    }
+    Q_UNREACHABLE();
+}
+
+// Whether the bundle opened and its identifier is the product's, exactly.
+bool isTheProduct(const std::optional<Bundle> &bundle)
+{
+    const QVariant identifier =
+        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
+    return identifier.typeId() == QMetaType::QString
+           && identifier.toString() == QLatin1String(expectedBundleIdentifier);
 }
 
 } // namespace
@@ -92,10 +137,12 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
 void AppDelegate::chooseLocation(QObject *)
 {
     // A fresh panel each time, as a sheet on the window; the completion owns it.
+    if (!m_panelIconProvider)
+        m_panelIconProvider = std::make_unique<ApplicationIconProvider>(localized("panel_application_type"));
     auto *panel = new ApplicationPanel(
-        localized("generic_choose"),
+        {localized("panel_title"), localized("generic_choose"), localized("panel_filter")},
         ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder), QDir::homePath()),
-        m_outlets.window);
+        m_panelIconProvider.get(), m_outlets.window);
     connect(panel, &QDialog::finished, this, [this, panel](int response) {
         panel->deleteLater();
         const std::optional<QUrl> url = panel->URL();
@@ -117,9 +164,7 @@ void AppDelegate::sendRequest(QObject *)
                                  Localizable{"generic_ok"}.localized(m_strings));
         return;
     }
-    Controls::startAnimation(*m_outlets.requestIndicator);
-    m_outlets.requestEmailField->setEnabled(false);
-    m_outlets.requestSendButton->setEnabled(false);
+    setRequestFormBusy(true);
     postMigrationRequest(m_outlets.requestEmailField->text());
 }
 
@@ -131,8 +176,21 @@ void AppDelegate::comeBack(QObject *sender)
 void AppDelegate::contactUs(QObject *)
 {
     const auto page = contactPageURL(m_environment.siteRoot, Locale::languageCode(m_environment.locale));
-    if (page)
-        Workspace::openURL(*page);
+    // Without a browser the address is offered to copy, never silently lost.
+    if (page && !Workspace::openURL(*page))
+        ContactDialog::open(*page, m_strings, *m_outlets.window);
+}
+
+void AppDelegate::tryAgain(QObject *sender)
+{
+    // The same address, sent again at once from the form it was typed in.
+    Controls::selectPageAtIndex(*m_outlets.mainTabs, 1);
+    sendRequest(sender);
+}
+
+void AppDelegate::closeWindow(QObject *)
+{
+    m_outlets.window->close();
 }
 
 void AppDelegate::didDropFiles(const QList<QUrl> &files)
@@ -144,12 +202,7 @@ void AppDelegate::didDropFiles(const QList<QUrl> &files)
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
-    const std::optional<Bundle> bundle = Bundle::open(url, Locale::languageCode(m_environment.locale));
-    const QVariant identifier =
-        bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")) : QVariant();
-    const bool isTheProduct = identifier.typeId() == QMetaType::QString
-                              && identifier.toString() == QLatin1String(expectedBundleIdentifier);
-    if (!isTheProduct) {
+    if (!isTheProduct(Bundle::open(url, Locale::languageCode(m_environment.locale)))) {
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }
@@ -159,14 +212,28 @@ void AppDelegate::applicationChosen(const QUrl &url)
 
 void AppDelegate::postMigrationRequest(const QString &email)
 {
-    // Without an endpoint or a bundle nothing is sent, and the form stays busy.
+    // Every road from here ends on an outcome or in a transfer: the form
+    // never stays busy with nothing in flight.
     const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
-    if (!endpoint || !m_appLocation)
+    if (!endpoint) {
+        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No migration endpoint"),
+                    failureExplanation(FailureCause::notSent, QString()));
         return;
+    }
+    if (!m_appLocation) {
+        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No application chosen"),
+                    failureExplanation(FailureCause::notSent, QString()));
+        return;
+    }
+    // The bundle may have been moved, removed or replaced since it was
+    // chosen; the user then chooses it again.
     const std::optional<QString> language = Locale::languageCode(m_environment.locale);
     const std::optional<Bundle> bundle = Bundle::open(*m_appLocation, language);
-    if (!bundle)
+    if (!isTheProduct(bundle)) {
+        showOutcome(OutcomeKind::invalidApplication, QString());
         return;
+    }
+    m_requestAddress = email;
     const RequestFields fields = collectRequestFields(*bundle, email, language);
     startTransfer(makeMigrationRequest(*endpoint, fields, requestBoundary,
                                        m_environment.transferTimeout));
@@ -189,28 +256,73 @@ void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<Url
     const std::optional<Judgement> judgement = judgeReply(body, response, error);
     if (!judgement)
         return;
-    if (judgement->recordsMigrated)
-        m_userDefaults.setBool(true, QString::fromLatin1(migratedKey)); // a failed write goes unnoticed
+    const bool forgotten =
+        judgement->recordsMigrated && !m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
     QMetaObject::invokeMethod(
         this,
-        [this, kind = judgement->kind, detail = judgement->detail] { showOutcome(kind, detail); },
+        [this, judgement = *judgement, forgotten] {
+            if (judgement.kind != OutcomeKind::requestSent) {
+                showOutcome(judgement.kind, judgement.detail,
+                            failureExplanation(judgement.cause, judgement.serviceMessage));
+                return;
+            }
+            // Accepted, but a later start may offer the form again: say so.
+            showOutcome(judgement.kind, forgotten ? localized("success_not_remembered") : judgement.detail,
+                        localized("success_sent_to").arg(m_requestAddress));
+        },
         Qt::QueuedConnection);
 }
 
-void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail)
+void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
 {
     const OutcomeScreen screen = outcomeScreen(kind);
     m_outlets.messageTitle->setText(screen.title.localized(m_strings));
     m_outlets.messageSubtitle->setText(screen.subtitle.localized(m_strings));
-    m_outlets.messageContactButton->setHidden(!screen.showsContact);
-    m_outlets.messageBackButton->setHidden(!screen.showsBack);
+    const std::pair<OutcomeButton, QPushButton *> buttons[] = {
+        {OutcomeButton::contact, m_outlets.messageContactButton},
+        {OutcomeButton::back, m_outlets.messageBackButton},
+        {OutcomeButton::tryAgain, m_outlets.messageTryAgainButton},
+        {OutcomeButton::close, m_outlets.messageCloseButton},
+    };
+    for (const auto &[role, button] : buttons)
+        button->setHidden(!screen.buttons.contains(role));
     if (screen.backTag)
         Controls::setTag(*m_outlets.messageBackButton, *screen.backTag);
-    m_outlets.messageErrorField->setText(detail);
+    m_outlets.messageNote->setText(note);
+    m_outlets.messageNote->setHidden(note.isEmpty());
+    m_outlets.messageErrorField->setText(OutcomeDetail::shown(detail));
+    m_outlets.messageErrorField->setHidden(detail.isEmpty());
     Controls::selectLastPage(*m_outlets.mainTabs);
-    Controls::stopAnimation(*m_outlets.requestIndicator);
-    m_outlets.requestSendButton->setEnabled(true);
-    m_outlets.requestEmailField->setEnabled(true);
+    setRequestFormBusy(false);
+    for (const auto &[role, button] : buttons) {
+        if (role == screen.primary)
+            button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AppDelegate::setRequestFormBusy(bool busy)
+{
+    if (busy)
+        Controls::startAnimation(*m_outlets.requestIndicator);
+    else
+        Controls::stopAnimation(*m_outlets.requestIndicator);
+    m_outlets.requestStatus->setVisible(busy);
+    m_outlets.requestEmailField->setEnabled(!busy);
+    m_outlets.requestSendButton->setEnabled(!busy);
+}
+
+QString AppDelegate::failureExplanation(FailureCause cause, const QString &serviceMessage) const
+{
+    const char *key = failureExplanationKey(cause);
+    if (!key)
+        return QString();
+    if (cause == FailureCause::refused) {
+        // The service's own words are the point; shortened like the detail.
+        if (serviceMessage.trimmed().isEmpty())
+            return localized("failure_refused_without_reason");
+        return localized(key).arg(OutcomeDetail::shown(serviceMessage.trimmed()));
+    }
+    return localized(key);
 }
 
 QString AppDelegate::localized(const char *key) const

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
+#include "request/Answer.h"
 #include "platform/UrlLoader.h"
 #include "platform/UrlRequest.h"
 #include "platform/UserDefaults.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class ApplicationIconProvider;
 class DragDropView;
 class StringTable;
 
@@ -46,6 +48,12 @@ public:
         QPointer<QLabel> messageErrorField;
         QPointer<QPushButton> messageContactButton;
         QPointer<QPushButton> messageBackButton;
+        // Around the outcomes and the busy state.
+        QPointer<QLabel> messageNote;
+        QPointer<QPushButton> messageTryAgainButton;
+        QPointer<QPushButton> messageCloseButton;
+        QPointer<QLabel> requestStatus;
+        QPointer<QPushButton> requestCancelButton;
     };
 
     static constexpr char migratedKey[] = "Migrated";
@@ -67,6 +75,8 @@ public:
     void sendRequest(QObject *sender);
     void comeBack(QObject *sender);
     void contactUs(QObject *sender);
+    void tryAgain(QObject *sender);
+    void closeWindow(QObject *sender);
 
     // The drop area's report, and the choice it shares with the open panel.
     void didDropFiles(const QList<QUrl> &files) override;
@@ -80,18 +90,25 @@ public:
     void handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
                       std::optional<TransportError> error);
 
-    void showOutcome(OutcomeKind kind, const QString &detail);
+    // The note, when given, says in the user's words what happened beyond
+    // the kind's title and subtitle; the detail is the technical line.
+    void showOutcome(OutcomeKind kind, const QString &detail, const QString &note = QString());
 
     const std::optional<QUrl> &appLocation() const { return m_appLocation; }
     const QString requestBoundary;
 
 private:
     QString localized(const char *key) const;
+    QString failureExplanation(FailureCause cause, const QString &serviceMessage) const;
+    void setRequestFormBusy(bool busy);
 
     Outlets m_outlets;
     std::optional<QUrl> m_appLocation;
+    QString m_requestAddress; // where the licence of the last request goes
     const AppEnvironment m_environment;
     const StringTable &m_strings;
     UserDefaults m_userDefaults;
     std::unique_ptr<UrlLoader> m_urlLoader;
+    // Shared by the open panels; outlives them, being the window's controller.
+    std::unique_ptr<ApplicationIconProvider> m_panelIconProvider;
 };

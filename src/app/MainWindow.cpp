@@ -1,19 +1,25 @@
 #include "app/MainWindow.h"
 
+#include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
 #include "ui_MainWindow.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
+#include <QShortcut>
 
 MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_strings(strings)
 {
+    QAccessible::installFactory(&WindowAccessibility::interfaceFor); // once per process; Qt ignores repeats
+
     // The keys of the interface file are applied as its controls are made.
     InterfaceLocalizer localizer(strings);
     QCoreApplication::instance()->installEventFilter(&localizer);
@@ -23,10 +29,17 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(
         QIcon(QStringLiteral(":/icons/com.tarnvik.QuorvaneMigrator.svg")).pixmap(QSize(64, 64)));
-    m_ui->requestIndicator->setVisible(false);
-    QSizePolicy indicatorPolicy = m_ui->requestIndicator->sizePolicy();
-    indicatorPolicy.setRetainSizeWhenHidden(true);
-    m_ui->requestIndicator->setSizePolicy(indicatorPolicy);
+    // The busy state's controls keep their room while hidden, so that the
+    // form does not jump when a request starts.
+    for (QWidget *busyControl : {static_cast<QWidget *>(m_ui->requestIndicator), static_cast<QWidget *>(m_ui->requestStatus)}) {
+        busyControl->setVisible(false);
+        QSizePolicy policy = busyControl->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        busyControl->setSizePolicy(policy);
+    }
+    m_ui->requestCancelButton->setVisible(false);
+    // Keyboard focus is shown from the start, not only after a first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     setUpMenus();
     setUpAccessibility();
 }
@@ -47,6 +60,11 @@ AppDelegate::Outlets MainWindow::outlets()
         m_ui->messageErrorField,
         m_ui->messageContactButton,
         m_ui->messageBackButton,
+        m_ui->messageNote,
+        m_ui->messageTryAgainButton,
+        m_ui->messageCloseButton,
+        m_ui->requestStatus,
+        m_ui->requestCancelButton,
     };
 }
 
@@ -69,6 +87,18 @@ void MainWindow::connectActions(AppDelegate &delegate)
             [&delegate, button = ui.messageContactButton] { delegate.contactUs(button); });
     connect(ui.actionContact, &QAction::triggered, &delegate,
             [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
+    connect(ui.messageTryAgainButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.messageTryAgainButton] { delegate.tryAgain(button); });
+    connect(ui.messageCloseButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.messageCloseButton] { delegate.closeWindow(button); });
+
+    // Escape goes back from the outcomes that have a way back.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
+        if (back->isVisible())
+            back->click();
+    });
 }
 
 void MainWindow::setUpMenus()
@@ -115,7 +145,12 @@ void MainWindow::setUpAccessibility()
     ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
     ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
     ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
-    ui.messageErrorField->setAccessibleName(Localizable{"a11y_outcome_detail"}.localized(m_strings));
+    ui.messageErrorField->setAccessibleDescription(Localizable{"a11y_outcome_detail"}.localized(m_strings));
+    // The field's clear button is announced by its action's text.
+    if (auto *clear = ui.requestEmailField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(Localizable{"a11y_clear_email"}.localized(m_strings));
+        clear->setToolTip(clear->text());
+    }
     ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
     ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
 }

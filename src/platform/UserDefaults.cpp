@@ -1,7 +1,36 @@
 #include "platform/UserDefaults.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// QSettings reads its file with a blocking read: a FIFO would hang it until
+// a writer comes, and a device would be read as settings. Only a regular
+// file, or none yet, can hold the settings.
+bool isRegularOrMissing(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    return S_ISREG(status.st_mode);
+}
+
+// Only a Boolean true counts: the text QSettings writes for it, in any case.
+// QVariant::toBool() would take every other non-empty text ("no") as true.
+bool isBooleanTrue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return value.typeId() == QMetaType::QString
+           && value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 UserDefaults::UserDefaults(QString settingsFile)
     : m_settingsFile(std::move(settingsFile))
@@ -21,14 +50,18 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
 
 bool UserDefaults::boolForKey(const QString &key) const
 {
-    const QSettings settings(m_settingsFile, QSettings::IniFormat);
-    if (settings.contains(key))
-        return settings.value(key).toBool();
-    return m_registered.value(key, false).toBool();
+    if (isRegularOrMissing(m_settingsFile)) {
+        const QSettings settings(m_settingsFile, QSettings::IniFormat);
+        if (settings.contains(key))
+            return isBooleanTrue(settings.value(key));
+    }
+    return isBooleanTrue(m_registered.value(key, false));
 }
 
 bool UserDefaults::setBool(bool value, const QString &key) const
 {
+    if (!isRegularOrMissing(m_settingsFile))
+        return false;
     QSettings settings(m_settingsFile, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();

@@ -19,7 +19,9 @@ public:
     void registerDefaults(const QVariantMap &defaults);
     bool boolForKey(const QString &key) const;
 
-    // Stores and flushes the value; false when the file could not be written.
+    // Stores and flushes the value; false when the file could not be written
+    // or is no regular file. Reads take only a Boolean true as true, and a
+    // settings file that is no regular file (a FIFO, a device) as absent.
     bool setBool(bool value, const QString &key) const;
 
     const QString &settingsFile() const { return m_settingsFile; }

@@ -5,9 +5,9 @@
 
 namespace Workspace {
 
-void openURL(const QUrl &url)
+bool openURL(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace Workspace

@@ -4,7 +4,8 @@ class QUrl;
 
 namespace Workspace {
 
-// Hands the URL to the user's default browser; the answer is not reported.
-void openURL(const QUrl &url);
+// Hands the URL to the user's default browser; false when no browser could
+// be asked to open it.
+bool openURL(const QUrl &url);
 
 } // namespace Workspace

@@ -19,9 +19,29 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
     return number;
 }
 
-Judgement refusal(const QString &detail)
+Judgement refusal(const QString &detail, FailureCause cause)
 {
-    return Judgement{OutcomeKind::invalidRequest, detail, false};
+    return Judgement{OutcomeKind::invalidRequest, detail, false, cause, QString()};
+}
+
+// A transfer that ended without a usable HTTP answer, by its transport error.
+FailureCause transportCause(const std::optional<TransportError> &error)
+{
+    if (!error)
+        return FailureCause::unreachable;
+    switch (error->code) {
+    case TransportError::networkConnectionLost:
+        return FailureCause::connectionLost;
+    case TransportError::secureConnectionFailed:
+        return FailureCause::insecure;
+    case TransportError::timedOut:
+        return FailureCause::timedOut;
+    case TransportError::cancelled:
+    case TransportError::cannotConnectToHost:
+    case TransportError::unknown:
+        break;
+    }
+    return FailureCause::unreachable;
 }
 
 } // namespace
@@ -48,16 +68,26 @@ std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
 {
     if (error && error->code == TransportError::cancelled)
         return std::nullopt;
-    if (!response || !response->statusCode || *response->statusCode < 200
-        || *response->statusCode > 299)
-        return refusal(QStringLiteral("HTTP Error"));
-    if (!body)
-        return refusal(QStringLiteral("No returned result"));
+    const QString httpError = QStringLiteral("HTTP Error");
+    if (!response)
+        return refusal(httpError, transportCause(error));
+    if (!response->statusCode)
+        return refusal(httpError, FailureCause::unreadable);
+    if (*response->statusCode < 200 || *response->statusCode > 299)
+        return refusal(httpError, error ? transportCause(error) : FailureCause::serviceError);
+    if (!body) {
+        const bool lost = error && error->code == TransportError::networkConnectionLost;
+        return refusal(QStringLiteral("No returned result"),
+                       lost ? FailureCause::connectionLost : FailureCause::unreadable);
+    }
     const std::optional<Answer> answer = Answer::decode(*body);
     if (!answer)
-        return refusal(QStringLiteral("Undecryptable result"));
+        return refusal(QStringLiteral("Undecryptable result"), FailureCause::unreadable);
     if (answer->status == 200)
-        return Judgement{OutcomeKind::requestSent, QString(), true};
-    return refusal(QStringLiteral("Error ") + QString::number(answer->status) + QStringLiteral(": ")
-                   + answer->error);
+        return Judgement{OutcomeKind::requestSent, QString(), true, FailureCause::none, QString()};
+    Judgement refused = refusal(QStringLiteral("Error ") + QString::number(answer->status)
+                                    + QStringLiteral(": ") + answer->error,
+                                FailureCause::refused);
+    refused.serviceMessage = answer->error;
+    return refused;
 }

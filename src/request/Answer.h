@@ -20,12 +20,28 @@ struct Answer
     static std::optional<Answer> decode(const QByteArray &json);
 };
 
+// Why a request failed, in the words a customer needs: what to check or
+// whom to ask. The detail text stays the technical line for support.
+enum class FailureCause {
+    none,              // not a failure
+    unreachable,       // no connection, connection refused, name not found
+    connectionLost,    // the connection broke off before the answer
+    insecure,          // the secure connection failed (certificate)
+    timedOut,          // no answer in time
+    serviceError,      // an HTTP status outside 200-299
+    refused,           // the service answered, and refused the request
+    unreadable,        // the answer could not be read
+    notSent,           // the request could not be made on this computer
+};
+
 // What a finished transfer comes to.
 struct Judgement
 {
     OutcomeKind kind;
     QString detail;
     bool recordsMigrated = false; // the service accepted the request
+    FailureCause cause = FailureCause::none;
+    QString serviceMessage;       // the service's own words, when it refused
 };
 
 // Judges a reply in a fixed order: cancelled transfer, HTTP status, body,

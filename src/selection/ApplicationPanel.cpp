@@ -23,17 +23,22 @@ bool isPackage(const QString &path)
 
 } // namespace
 
-ApplicationPanel::ApplicationPanel(const QString &prompt, const QString &startFolder, QWidget *parent)
+ApplicationPanel::ApplicationPanel(const Texts &texts, const QString &startFolder,
+                                   QAbstractFileIconProvider *iconProvider, QWidget *parent)
     : QFileDialog(parent)
-    , m_prompt(prompt)
+    , m_prompt(texts.prompt)
 {
     // The platform's dialogs cannot treat a bundle as one item.
     setOption(QFileDialog::DontUseNativeDialog);
+    setWindowTitle(texts.title);
+    setIconProvider(iconProvider);
+    // Only applications, and the folders that lead to them.
+    setNameFilter(texts.filter);
     setAcceptMode(QFileDialog::AcceptOpen);
     // One existing item, no folders as such, and no folder creation.
     setFileMode(QFileDialog::ExistingFile);
     setOption(QFileDialog::ReadOnly);
-    setLabelText(QFileDialog::Accept, prompt);
+    setLabelText(QFileDialog::Accept, texts.prompt);
     setDirectory(startFolder);
     // Room for the columns, and for their longer French headings too.
     resize(760, 480);

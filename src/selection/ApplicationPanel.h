@@ -15,7 +15,19 @@ class ApplicationPanel : public QFileDialog
 {
     Q_OBJECT
 public:
-    ApplicationPanel(const QString &prompt, const QString &startFolder, QWidget *parent = nullptr);
+    // Everything the panel says, from the string table.
+    struct Texts
+    {
+        QString title;  // names the task
+        QString prompt; // the confirm button
+        QString filter; // "Applications (*.app)"
+    };
+
+    // The icon provider shows bundles as applications; it must outlive the
+    // panel, whose file-information thread may still be asking it while the
+    // panel is destroyed.
+    ApplicationPanel(const Texts &texts, const QString &startFolder, QAbstractFileIconProvider *iconProvider,
+                     QWidget *parent = nullptr);
 
     // The applications folder when it exists, otherwise the home folder.
     static QString startingFolder(const QString &applicationsFolder, const QString &homeFolder);

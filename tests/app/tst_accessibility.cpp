@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -50,8 +51,10 @@ private slots:
 
         const auto widgets = window.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
+            // The detail line's name is its text, filled in with an outcome.
             if (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_")
-                || widget->objectName().startsWith("_q_") || widget->objectName().isEmpty())
+                || widget->objectName().startsWith("_q_") || widget->objectName().isEmpty()
+                || widget == app.delegate().outlets().messageErrorField)
                 continue;
             const QString name = accessibleText(widget, QAccessible::Name);
             QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
@@ -64,8 +67,43 @@ private slots:
         const QString chooseTitle = window.findChild<QPushButton *>("chooseButton")->text().remove('&');
         QVERIFY(accessibleText(outlets.dragDropView, QAccessible::Description).contains(chooseTitle));
         QVERIFY(!accessibleText(outlets.requestIndicator, QAccessible::Name).isEmpty());
-        QVERIFY(!accessibleText(outlets.messageErrorField, QAccessible::Name).isEmpty());
         QVERIFY(!accessibleText(outlets.requestEmailField, QAccessible::Description).isEmpty());
+        QVERIFY(!accessibleText(outlets.messageErrorField, QAccessible::Description).isEmpty());
+        // Announced as a group of controls, not as a window frame.
+        QCOMPARE(QAccessible::queryAccessibleInterface(outlets.dragDropView)->role(), QAccessible::Grouping);
+        // The field's clear button has a name of its own.
+        const auto fieldChildren = outlets.requestEmailField->findChildren<QWidget *>();
+        QVERIFY(!fieldChildren.isEmpty());
+        for (QWidget *child : fieldChildren)
+            QVERIFY(!accessibleText(child, QAccessible::Name).isEmpty());
+    }
+
+    // A screen reader reads the detail line as text, not only as a name.
+    void detailLineIsReadAsText()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        const auto &outlets = app.delegate().outlets();
+        const QString detail = QStringLiteral("Error 403: Receipt already used");
+        app.delegate().showOutcome(OutcomeKind::invalidRequest, detail);
+
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(outlets.messageErrorField);
+        QVERIFY(interface);
+        QCOMPARE(interface->text(QAccessible::Name), detail);
+        QAccessibleTextInterface *text = interface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(detail.size()));
+        QCOMPARE(text->text(0, text->characterCount()), detail);
+        QCOMPARE(text->text(6, 9), QStringLiteral("403"));
+        text->setSelection(0, 6, 9);
+        QCOMPARE(outlets.messageErrorField->selectedText(), QStringLiteral("403"));
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(start, 6);
+        QCOMPARE(end, 9);
+        QVERIFY(interface->state().readOnly);
     }
 
     void tabOrderFollowsEachPage()
@@ -76,9 +114,13 @@ private slots:
         const auto &outlets = app.delegate().outlets();
         QWidget *chooseButton = app.window().findChild<QPushButton *>("chooseButton");
         QCOMPARE(nextTabStop(chooseButton), outlets.requestEmailField.data());
-        QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestSendButton.data());
-        QCOMPARE(nextTabStop(outlets.requestSendButton), outlets.messageContactButton.data());
+        QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestCancelButton.data());
+        QCOMPARE(nextTabStop(outlets.requestCancelButton), outlets.requestSendButton.data());
+        QCOMPARE(nextTabStop(outlets.requestSendButton), outlets.messageErrorField.data());
+        QCOMPARE(nextTabStop(outlets.messageErrorField), outlets.messageContactButton.data());
         QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageBackButton.data());
+        QCOMPARE(nextTabStop(outlets.messageBackButton), outlets.messageTryAgainButton.data());
+        QCOMPARE(nextTabStop(outlets.messageTryAgainButton), outlets.messageCloseButton.data());
     }
 };
 

@@ -2,7 +2,11 @@
 #include "app/MigratorApplication.h"
 #include "support/TestEnvironment.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -93,6 +97,34 @@ private slots:
         // The outcome page stays as it was.
         QCOMPARE(outlets.mainTabs->currentIndex(), 2);
         QCOMPARE(outlets.messageErrorField->text(), QStringLiteral("HTTP Error"));
+        QVERIFY(!app.window().findChild<QDialog *>());
+    }
+
+    // With no browser to hand the page to (the offscreen platform has
+    // none), the address is shown to be copied instead.
+    void withoutABrowserTheAddressIsOfferedToCopy()
+    {
+        TestEnvironment test(QLocale(QLocale::French, QLocale::France), QStringLiteral("https://contact.test"));
+        MigratorApplication app(test.environment());
+        app.launch();
+        app.delegate().showOutcome(OutcomeKind::alreadyRequested, QString());
+        QTest::mouseClick(app.delegate().outlets().messageContactButton, Qt::LeftButton);
+
+        QPointer<QDialog> dialog = app.window().findChild<QDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->windowTitle(), app.strings().text("contact_dialog_title"));
+        const auto *address = dialog->findChild<QLineEdit *>("contactAddress");
+        QVERIFY(address);
+        QCOMPARE(address->text(), QStringLiteral("https://contact.test/fr/contact"));
+        QVERIFY(address->isReadOnly());
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("contactCopyButton"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://contact.test/fr/contact"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
     }
 };
 

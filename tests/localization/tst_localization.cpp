@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         for (const QString kind : {"label", "field", "button", "menu item", "menu"}) {
-            QTest::addRow("%s, key present", qPrintable(kind)) << kind << QVariant("request_send") << "Envoyer";
+            QTest::addRow("%s, key present", qPrintable(kind)) << kind << QVariant("request_send") << "&Envoyer";
             QTest::addRow("%s, key absent", qPrintable(kind)) << kind << QVariant("no_such_key") << "no_such_key";
             QTest::addRow("%s, none", qPrintable(kind)) << kind << QVariant() << "";
         }
@@ -85,7 +85,7 @@ private slots:
         button.setToolTip("tip");
         button.installEventFilter(&localizer);
         button.setProperty(InterfaceLocalizer::keyProperty, "request_send");
-        QCOMPARE(button.text(), QStringLiteral("Send"));
+        QCOMPARE(button.text(), QStringLiteral("&Send"));
         QCOMPARE(button.toolTip(), QStringLiteral("tip"));
     }
 
@@ -104,7 +104,7 @@ private slots:
         const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
 
         // The outcome texts are filled in later; the icon has no text.
-        const QStringList filledLater{"messageTitle", "messageSubtitle", "messageErrorField", "dropIcon"};
+        const QStringList filledLater{"messageTitle", "messageSubtitle", "messageNote", "messageErrorField", "dropIcon"};
         int checked = 0;
         const auto controls = window.findChildren<QObject *>();
         for (QObject *control : controls) {
@@ -136,8 +136,8 @@ private slots:
         MainWindow frenchWindow(french);
         const auto englishButton = englishWindow.findChild<QPushButton *>("requestSendButton");
         const auto frenchButton = frenchWindow.findChild<QPushButton *>("requestSendButton");
-        QCOMPARE(englishButton->text(), QStringLiteral("Send"));
-        QCOMPARE(frenchButton->text(), QStringLiteral("Envoyer"));
+        QCOMPARE(englishButton->text(), QStringLiteral("&Send"));
+        QCOMPARE(frenchButton->text(), QStringLiteral("&Envoyer"));
     }
 };
 

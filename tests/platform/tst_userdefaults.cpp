@@ -1,9 +1,12 @@
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
 
 class TestUserDefaults : public QObject
 {
@@ -56,6 +59,70 @@ private slots:
         blocker.close();
         const UserDefaults defaults(folder.filePath("tarnvik/settings.conf"));
         QVERIFY(!defaults.setBool(true, "Migrated"));
+    }
+
+    void setBoolReportsASettingsPathThatIsAFolder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("settings.conf"));
+        const UserDefaults defaults(folder.filePath("settings.conf"));
+        QVERIFY(!defaults.setBool(true, "Migrated"));
+        QVERIFY(!defaults.boolForKey("Migrated"));
+    }
+
+    void onlyABooleanTrueReadsAsTrue_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true, as written") << QByteArray("true") << true;
+        QTest::newRow("TRUE") << QByteArray("TRUE") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("no") << QByteArray("no") << false;
+        QTest::newRow("garbage") << QByteArray("garbage") << false;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("a list") << QByteArray("true, true") << false;
+    }
+
+    void onlyABooleanTrueReadsAsTrue()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, expected);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("settings.conf");
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nMigrated=" + stored + "\n");
+        settings.close();
+
+        UserDefaults defaults(file);
+        defaults.registerDefaults({{"Migrated", false}});
+        QCOMPARE(defaults.boolForKey("Migrated"), expected);
+    }
+
+    // A FIFO would block a plain read until a writer comes; the settings
+    // are then simply absent, and nothing is written into it.
+    void aSettingsFileThatIsNoRegularFileIsIgnored()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("settings.conf");
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        UserDefaults defaults(file);
+        defaults.registerDefaults({{"Migrated", false}});
+
+        bool read = true;
+        bool written = true;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            read = defaults.boolForKey("Migrated");
+            written = defaults.setBool(true, "Migrated");
+        }));
+        worker->start();
+        QVERIFY2(worker->wait(10000), "reading or writing the settings blocked on a FIFO");
+        QVERIFY(!read);
+        QVERIFY(!written);
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
     }
 };
 

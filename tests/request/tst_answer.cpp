@@ -20,6 +20,7 @@ const QByteArray accepted = R"({"status": 200, "error": ""})";
 Q_DECLARE_METATYPE(OptionalBody)
 Q_DECLARE_METATYPE(std::optional<UrlResponse>)
 Q_DECLARE_METATYPE(std::optional<TransportError>)
+Q_DECLARE_METATYPE(FailureCause)
 
 class TestAnswer : public QObject
 {
@@ -127,6 +128,60 @@ private slots:
         QTest::newRow("status -1, empty error") << OptionalBody(R"({"status":-1,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error -1: " << false;
         QTest::newRow("status 500, empty error") << OptionalBody(R"({"status":500,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error 500: " << false;
         QTest::newRow("status 0") << OptionalBody(R"({"status":0,"error":"%1 <b>"})") << std::optional(http(200)) << noError << true << fail << "Error 0: %1 <b>" << false;
+    }
+
+    // The cause tells the customer what went wrong; the detail line stays
+    // the technical text above.
+    void failureCause_data()
+    {
+        QTest::addColumn<OptionalBody>("body");
+        QTest::addColumn<std::optional<UrlResponse>>("response");
+        QTest::addColumn<std::optional<TransportError>>("error");
+        QTest::addColumn<FailureCause>("cause");
+        QTest::addColumn<QString>("serviceMessage");
+
+        const auto none = std::optional<UrlResponse>();
+        const auto noError = std::optional<TransportError>();
+        const auto transport = [](TransportError::Code code) { return std::optional(TransportError{code}); };
+        QTest::newRow("host not found or refused") << OptionalBody() << none
+            << transport(TransportError::cannotConnectToHost) << FailureCause::unreachable << "";
+        QTest::newRow("unknown transport failure") << OptionalBody() << none
+            << transport(TransportError::unknown) << FailureCause::unreachable << "";
+        QTest::newRow("certificate refused") << OptionalBody() << none
+            << transport(TransportError::secureConnectionFailed) << FailureCause::insecure << "";
+        QTest::newRow("no answer in time") << OptionalBody() << none
+            << transport(TransportError::timedOut) << FailureCause::timedOut << "";
+        QTest::newRow("connection lost before the answer") << OptionalBody() << none
+            << transport(TransportError::networkConnectionLost) << FailureCause::connectionLost << "";
+        QTest::newRow("connection lost after the headers") << OptionalBody() << std::optional(http(200))
+            << transport(TransportError::networkConnectionLost) << FailureCause::connectionLost << "";
+        QTest::newRow("500") << OptionalBody("down") << std::optional(http(500)) << noError
+            << FailureCause::serviceError << "";
+        QTest::newRow("not an HTTP response") << OptionalBody(accepted)
+            << std::optional(UrlResponse{QUrl("https://h.example/p"), std::nullopt}) << noError
+            << FailureCause::unreadable << "";
+        QTest::newRow("no body") << OptionalBody() << std::optional(http(200)) << noError
+            << FailureCause::unreadable << "";
+        QTest::newRow("HTML") << OptionalBody("<html></html>") << std::optional(http(200)) << noError
+            << FailureCause::unreadable << "";
+        QTest::newRow("refused with a message") << OptionalBody(R"({"status":403,"error":"Receipt used"})")
+            << std::optional(http(200)) << noError << FailureCause::refused << "Receipt used";
+        QTest::newRow("accepted") << OptionalBody(accepted) << std::optional(http(200)) << noError
+            << FailureCause::none << "";
+    }
+
+    void failureCause()
+    {
+        QFETCH(OptionalBody, body);
+        QFETCH(std::optional<UrlResponse>, response);
+        QFETCH(std::optional<TransportError>, error);
+        QFETCH(FailureCause, cause);
+        QFETCH(QString, serviceMessage);
+
+        const std::optional<Judgement> judgement = judgeReply(body, response, error);
+        QVERIFY(judgement);
+        QCOMPARE(judgement->cause, cause);
+        QCOMPARE(judgement->serviceMessage, serviceMessage);
     }
 
     void judge()

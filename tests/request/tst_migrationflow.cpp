@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -248,6 +249,72 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2);
     }
 
+    void tryAgainSendsTheSameAddressAtOnce()
+    {
+        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QTest::mouseClick(run.outlets().messageTryAgainButton, Qt::LeftButton);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(run.isBusy());
+        QVERIFY(run.outlets().requestStatus->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_server->requests().at(1).body, m_server->requests().at(0).body);
+    }
+
+    // Beside the technical detail, the outcome says in plain words what
+    // happened: where the licence goes, or why the request failed.
+    void theOutcomeExplainsWhatHappened_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<QString>("server"); // "trusted", "untrusted" or "closed"
+        QTest::addColumn<QString>("noteKey");
+        QTest::addColumn<QString>("noteArgument");
+
+        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << "trusted"
+                                  << "success_sent_to" << "ann@example.org";
+        QTest::newRow("service error") << QList{ScriptedReply::json(503, "busy")} << "trusted"
+                                       << "failure_service_error" << "";
+        QTest::newRow("refused with its reason")
+            << QList{ScriptedReply::json(200, R"({"status":403,"error":"This receipt was already used"})")}
+            << "trusted" << "failure_refused" << "This receipt was already used";
+        QTest::newRow("unreadable answer") << QList{ScriptedReply::json(200, "<html></html>")} << "trusted"
+                                           << "failure_unreadable" << "";
+        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed" << "failure_unreachable" << "";
+        QTest::newRow("certificate not trusted") << QList<ScriptedReply>() << "untrusted"
+                                                 << "failure_insecure" << "";
+    }
+
+    void theOutcomeExplainsWhatHappened()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(QString, server);
+        QFETCH(QString, noteKey);
+        QFETCH(QString, noteArgument);
+
+        TestCertificate unknown; // trusted nowhere
+        HttpsTestServer untrusted(unknown.serverConfiguration());
+        m_server->setReplies(replies);
+        if (server == QLatin1String("untrusted"))
+            m_test->environment().siteRoot = untrusted.siteRoot();
+        else if (server == QLatin1String("closed"))
+            m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        QString expected = run.app.strings().text(noteKey);
+        if (!noteArgument.isEmpty())
+            expected = expected.arg(noteArgument);
+        QVERIFY(expected != noteKey);
+        QCOMPARE(run.outlets().messageNote->text(), expected);
+        QVERIFY(!run.outlets().messageNote->isHidden());
+    }
+
     void invalidAddressOpensAnAlert_data()
     {
         QTest::addColumn<QString>("address");
@@ -308,37 +375,102 @@ private slots:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    // A bundle that can no longer be read at send time: nothing is sent
-    // and the form stays busy.
-    void bundleGoneBeforeSendingLeavesTheFormBusy()
+    // The chosen bundle, changed between the choice and the send: nothing
+    // is sent, and the user is sent back to choose it again.
+    void bundleNoLongerTheProductAtSendTimeShowsInvalidApplication_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("information list removed") << "no Info.plist";
+        QTest::newRow("another product in its place") << "other identifier";
+    }
+
+    void bundleNoLongerTheProductAtSendTimeShowsInvalidApplication()
+    {
+        QFETCH(QString, change);
         m_server->setReplies({ScriptedReply::json(200, accepted)});
         Run run(*m_test, m_application);
         QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
-        QVERIFY(QDir(m_application).removeRecursively());
+        if (change == QLatin1String("removed")) {
+            QVERIFY(QDir(m_application).removeRecursively());
+        } else if (change == QLatin1String("no Info.plist")) {
+            QVERIFY(QFile::remove(m_application + QStringLiteral("/Contents/Info.plist")));
+        } else {
+            QVariantMap info = BundleFixture::quorvaneInfo();
+            info.insert("CFBundleIdentifier", "com.example.Other");
+            BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
+                                     BundleFixture::propertyList(info, BundleFixture::Format::Xml));
+        }
 
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QVERIFY(run.isBusy());
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 2);
+        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("error_invalid_app"));
+        QVERIFY(run.isIdle());
+        QTest::mouseClick(run.outlets().messageBackButton, Qt::LeftButton);
+        QCOMPARE(run.outlets().mainTabs->currentIndex(), 0);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->connectionCount(), 0);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
-        QVERIFY(run.isBusy());
+        QVERIFY(!m_test->readSettings().contains("Migrated"));
     }
 
     // Not reachable through the window (the form comes only after a
-    // choice), but the controller holds no location then and sends nothing.
-    void noApplicationChosenLeavesTheFormBusy()
+    // choice), but a send without an application or without an endpoint
+    // ends on the failure screen, never on a form left busy.
+    void sendWithoutApplicationOrEndpointShowsInvalidRequest_data()
     {
+        QTest::addColumn<bool>("applicationChosen");
+        QTest::addColumn<QString>("siteRoot"); // empty: the test server's
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no application") << false << QString() << "No application chosen";
+        QTest::newRow("no endpoint") << true << "not a web site" << "No migration endpoint";
+    }
+
+    void sendWithoutApplicationOrEndpointShowsInvalidRequest()
+    {
+        QFETCH(bool, applicationChosen);
+        QFETCH(QString, siteRoot);
+        QFETCH(QString, detail);
+        if (!siteRoot.isEmpty())
+            m_test->environment().siteRoot = siteRoot;
         MigratorApplication app(m_test->environment());
         app.launch();
         const auto &outlets = app.delegate().outlets();
-        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
+        if (applicationChosen)
+            app.delegate().didDropFiles({QUrl::fromLocalFile(m_application)});
+        else
+            Controls::selectPageAtIndex(*outlets.mainTabs, 1);
         QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
         QTest::keyClick(outlets.requestEmailField, Qt::Key_Return);
-        QVERIFY(Controls::isAnimating(*outlets.requestIndicator));
+
+        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
+        QCOMPARE(outlets.messageTitle->text(), app.strings().text("error_invalid_request"));
+        QCOMPARE(outlets.messageErrorField->text(), detail);
+        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
+        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
+        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+        QVERIFY(outlets.requestEmailField->isEnabled());
+        QVERIFY(outlets.requestSendButton->isEnabled());
+        QCOMPARE(outlets.requestEmailField->text(), QStringLiteral("ann@example.org"));
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->connectionCount(), 0);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+    }
+
+    // The service accepted the request but this computer cannot remember
+    // it: the user still learns that it was sent, and that a later start
+    // may offer the form again.
+    void anAcceptedRequestThatCannotBeRememberedSaysSo()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        QVERIFY(QDir().mkpath(m_test->settingsFile())); // a folder where the file should be
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+
+        const StringTable &strings = run.app.strings();
+        QCOMPARE(run.outlets().messageTitle->text(), strings.text("success_sent_message"));
+        QCOMPARE(run.outlets().messageErrorField->text(), strings.text("success_not_remembered"));
+        QVERIFY(run.outlets().messageErrorField->text() != QLatin1String("success_not_remembered"));
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void closingTheWindowDuringATransferEndsTheProgram()

@@ -6,6 +6,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QtEndian>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -20,6 +24,13 @@
 using BundleFixture::Format;
 
 namespace {
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
 
 QVariantMap withIdentifier(const QVariant &identifier)
 {
@@ -291,8 +302,56 @@ private slots:
         const QString prompt = window->app.strings().text("generic_choose");
         QVERIFY(prompt != QLatin1String("generic_choose"));
         QCOMPARE(panel->labelText(QFileDialog::Accept), prompt);
+        QCOMPARE(panel->windowTitle(), window->app.strings().text("panel_title"));
+        QCOMPARE(panel->nameFilters(), QStringList{window->app.strings().text("panel_filter")});
+        QVERIFY(panel->nameFilters().first().contains(QLatin1String("*.app")));
         QCOMPARE(QDir(panel->directory()).canonicalPath(),
                  QDir(ApplicationPanel::startingFolder("/Applications", QDir::homePath())).canonicalPath());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // A bundle shows as an application, with its own icon when it has one,
+    // and the filter leaves only applications and folders.
+    void bundlesShowAsApplications()
+    {
+        const QString folder = m_root.filePath("Showcase");
+        QImage red(128, 128, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "PNG"));
+        QByteArray icns = "icns" + bigEndian(8 + 8 + png.size()) + "ic07" + bigEndian(8 + png.size()) + png;
+        QVariantMap withIcon = BundleFixture::quorvaneInfo();
+        withIcon.insert("CFBundleIconFile", "AppIcon");
+        BundleFixture::makeApp(folder, "Painted.app", withIcon);
+        BundleFixture::writeFile(folder + "/Painted.app/Contents/Resources/AppIcon.icns", icns);
+        BundleFixture::makeApp(folder, "Plain.app", BundleFixture::quorvaneInfo());
+        QVERIFY(QDir(folder).mkpath("Documents"));
+        BundleFixture::writeFile(folder + "/notes.txt", "notes");
+
+        auto window = launched();
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        panel->setDirectory(folder);
+        auto *model = panel->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex root = model->index(folder);
+        QTRY_COMPARE(model->rowCount(root), 3); // notes.txt is filtered out
+        const QModelIndex painted = model->index(folder + "/Painted.app");
+        const QModelIndex plain = model->index(folder + "/Plain.app");
+        const QString application = window->app.strings().text("panel_application_type");
+        QTRY_COMPARE(painted.siblingAtColumn(2).data().toString(), application);
+        QCOMPARE(plain.siblingAtColumn(2).data().toString(), application);
+        QVERIFY(model->index(folder + "/Documents").siblingAtColumn(2).data().toString() != application);
+        QTRY_COMPARE(model->fileIcon(painted).pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+        QVERIFY(!model->fileIcon(plain).isNull());
+        QVERIFY(!model->fileIcon(plain).pixmap(32, 32).isNull());
+
+        QAbstractItemView *view = shownFileView(*panel);
+        QVERIFY(view);
+        QTRY_VERIFY(rowNamed(*view, "Painted.app").isValid());
+        QVERIFY(!rowNamed(*view, "notes.txt").isValid());
         typeAndPress(*panel, QString(), Qt::Key_Escape);
     }
 

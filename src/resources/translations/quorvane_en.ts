@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>choose_button</source>
-        <translation>Choose Quorvane…</translation>
+        <translation>&amp;Choose Quorvane…</translation>
     </message>
     <message>
         <source>generic_choose</source>
@@ -41,19 +41,19 @@
     </message>
     <message>
         <source>request_email_label</source>
-        <translation>E-mail address:</translation>
+        <translation>E-&amp;mail address:</translation>
     </message>
     <message>
         <source>request_send</source>
-        <translation>Send</translation>
+        <translation>&amp;Send</translation>
     </message>
     <message>
         <source>message_contact</source>
-        <translation>Contact Us</translation>
+        <translation>&amp;Contact Us</translation>
     </message>
     <message>
         <source>message_back</source>
-        <translation>Back</translation>
+        <translation>&amp;Back</translation>
     </message>
     <message>
         <source>error_invalid_app</source>
@@ -72,12 +72,16 @@
         <translation>Thank you. Your new licence will arrive by e-mail shortly. You can now close this window.</translation>
     </message>
     <message>
+        <source>success_not_remembered</source>
+        <translation>This computer could not record that the request was sent, so the next start may offer this form again.</translation>
+    </message>
+    <message>
         <source>error_invalid_request</source>
         <translation>Your request could not be sent</translation>
     </message>
     <message>
         <source>error_invalid_request_explanation</source>
-        <translation>The migration service did not accept your request. Check your Internet connection and try again; if the problem persists, contact us and quote the message below.</translation>
+        <translation>Nothing has changed. You can try again, or contact us and quote the technical detail below.</translation>
     </message>
     <message>
         <source>already_requested</source>
@@ -225,7 +229,7 @@
     </message>
     <message>
         <source>a11y_outcome_detail</source>
-        <translation>Details</translation>
+        <translation>Technical detail, to quote when you contact us</translation>
     </message>
     <message>
         <source>a11y_contact_button_description</source>
@@ -234,6 +238,94 @@
     <message>
         <source>a11y_back_button_description</source>
         <translation>Returns to the previous step</translation>
+    </message>
+    <message>
+        <source>request_cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>request_sending</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>message_try_again</source>
+        <translation>&amp;Try Again</translation>
+    </message>
+    <message>
+        <source>message_close</source>
+        <translation>Cl&amp;ose</translation>
+    </message>
+    <message>
+        <source>success_sent_to</source>
+        <translation>Your licence will be sent to %1.</translation>
+    </message>
+    <message>
+        <source>failure_unreachable</source>
+        <translation>The migration service could not be reached. Check that this computer is connected to the Internet, then try again.</translation>
+    </message>
+    <message>
+        <source>failure_connection_lost</source>
+        <translation>The connection to the migration service broke off before it answered, so your request may not have arrived. Try again.</translation>
+    </message>
+    <message>
+        <source>failure_insecure</source>
+        <translation>No secure connection to the migration service could be made: its certificate was not accepted. Check the date and time of this computer, or try from another network.</translation>
+    </message>
+    <message>
+        <source>failure_timed_out</source>
+        <translation>The migration service did not answer in time. Try again in a few minutes.</translation>
+    </message>
+    <message>
+        <source>failure_service_error</source>
+        <translation>The migration service could not handle the request just now. Try again later.</translation>
+    </message>
+    <message>
+        <source>failure_refused</source>
+        <translation>The migration service refused the request: %1</translation>
+    </message>
+    <message>
+        <source>failure_refused_without_reason</source>
+        <translation>The migration service refused the request without giving a reason.</translation>
+    </message>
+    <message>
+        <source>failure_unreadable</source>
+        <translation>The answer of the migration service could not be read. Try again later.</translation>
+    </message>
+    <message>
+        <source>failure_not_sent</source>
+        <translation>The request could not be prepared on this computer.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_title</source>
+        <translation>Contact Tarnvik</translation>
+    </message>
+    <message>
+        <source>contact_dialog_explanation</source>
+        <translation>No web browser could be opened. To contact us, open this address in a browser:</translation>
+    </message>
+    <message>
+        <source>contact_dialog_address</source>
+        <translation>Address of the contact page</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copy</source>
+        <translation>&amp;Copy Address</translation>
+    </message>
+    <message>
+        <source>a11y_clear_email</source>
+        <translation>Clear the address</translation>
+    </message>
+    <message>
+        <source>panel_title</source>
+        <translation>Choose Quorvane</translation>
+    </message>
+    <message>
+        <source>panel_filter</source>
+        <translation>Applications (*.app)</translation>
+    </message>
+    <message>
+        <source>panel_application_type</source>
+        <translation>Application</translation>
     </message>
 </context>
 </TS>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>choose_button</source>
-        <translation>Choisir Quorvane…</translation>
+        <translation>&amp;Choisir Quorvane…</translation>
     </message>
     <message>
         <source>generic_choose</source>
@@ -41,19 +41,19 @@
     </message>
     <message>
         <source>request_email_label</source>
-        <translation>Adresse électronique :</translation>
+        <translation>Adresse é&amp;lectronique :</translation>
     </message>
     <message>
         <source>request_send</source>
-        <translation>Envoyer</translation>
+        <translation>&amp;Envoyer</translation>
     </message>
     <message>
         <source>message_contact</source>
-        <translation>Nous contacter</translation>
+        <translation>Nous &amp;contacter</translation>
     </message>
     <message>
         <source>message_back</source>
-        <translation>Retour</translation>
+        <translation>Re&amp;tour</translation>
     </message>
     <message>
         <source>error_invalid_app</source>
@@ -72,12 +72,16 @@
         <translation>Merci. Votre nouvelle licence vous parviendra par courriel sous peu. Vous pouvez maintenant fermer cette fenêtre.</translation>
     </message>
     <message>
+        <source>success_not_remembered</source>
+        <translation>Cet ordinateur n’a pas pu enregistrer l’envoi de la demande ; au prochain démarrage, le formulaire pourra vous être proposé de nouveau.</translation>
+    </message>
+    <message>
         <source>error_invalid_request</source>
         <translation>Votre demande n’a pas pu être envoyée</translation>
     </message>
     <message>
         <source>error_invalid_request_explanation</source>
-        <translation>Le service de migration n’a pas accepté votre demande. Vérifiez votre connexion à Internet, puis réessayez ; si le problème persiste, contactez-nous en indiquant le message ci-dessous.</translation>
+        <translation>Rien n’a été modifié. Vous pouvez réessayer, ou nous contacter en indiquant le détail technique ci-dessous.</translation>
     </message>
     <message>
         <source>already_requested</source>
@@ -225,7 +229,7 @@
     </message>
     <message>
         <source>a11y_outcome_detail</source>
-        <translation>Détails</translation>
+        <translation>Détail technique, à indiquer si vous nous contactez</translation>
     </message>
     <message>
         <source>a11y_contact_button_description</source>
@@ -234,6 +238,94 @@
     <message>
         <source>a11y_back_button_description</source>
         <translation>Revient à l’étape précédente</translation>
+    </message>
+    <message>
+        <source>request_cancel</source>
+        <translation>A&amp;nnuler</translation>
+    </message>
+    <message>
+        <source>request_sending</source>
+        <translation>Envoi en cours…</translation>
+    </message>
+    <message>
+        <source>message_try_again</source>
+        <translation>&amp;Réessayer</translation>
+    </message>
+    <message>
+        <source>message_close</source>
+        <translation>Fer&amp;mer</translation>
+    </message>
+    <message>
+        <source>success_sent_to</source>
+        <translation>Votre licence sera envoyée à l’adresse %1.</translation>
+    </message>
+    <message>
+        <source>failure_unreachable</source>
+        <translation>Le service de migration est injoignable. Vérifiez que cet ordinateur est connecté à Internet, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>failure_connection_lost</source>
+        <translation>La connexion au service de migration a été interrompue avant sa réponse ; votre demande n’est peut-être pas arrivée. Réessayez.</translation>
+    </message>
+    <message>
+        <source>failure_insecure</source>
+        <translation>Aucune connexion sécurisée n’a pu être établie avec le service de migration : son certificat n’a pas été accepté. Vérifiez la date et l’heure de cet ordinateur, ou essayez depuis un autre réseau.</translation>
+    </message>
+    <message>
+        <source>failure_timed_out</source>
+        <translation>Le service de migration n’a pas répondu à temps. Réessayez dans quelques minutes.</translation>
+    </message>
+    <message>
+        <source>failure_service_error</source>
+        <translation>Le service de migration n’a pas pu traiter la demande pour le moment. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>failure_refused</source>
+        <translation>Le service de migration a refusé la demande : %1</translation>
+    </message>
+    <message>
+        <source>failure_refused_without_reason</source>
+        <translation>Le service de migration a refusé la demande sans en donner la raison.</translation>
+    </message>
+    <message>
+        <source>failure_unreadable</source>
+        <translation>La réponse du service de migration est illisible. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>failure_not_sent</source>
+        <translation>La demande n’a pas pu être préparée sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_title</source>
+        <translation>Contacter Tarnvik</translation>
+    </message>
+    <message>
+        <source>contact_dialog_explanation</source>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour nous contacter, ouvrez cette adresse dans un navigateur :</translation>
+    </message>
+    <message>
+        <source>contact_dialog_address</source>
+        <translation>Adresse de la page de contact</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copy</source>
+        <translation>&amp;Copier l’adresse</translation>
+    </message>
+    <message>
+        <source>a11y_clear_email</source>
+        <translation>Effacer l’adresse</translation>
+    </message>
+    <message>
+        <source>panel_title</source>
+        <translation>Choisir Quorvane</translation>
+    </message>
+    <message>
+        <source>panel_filter</source>
+        <translation>Applications (*.app)</translation>
+    </message>
+    <message>
+        <source>panel_application_type</source>
+        <translation>Application</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,54 @@
+#include "app/ContactDialog.h"
+
+#include "localization/Localizable.h"
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidget *parent)
+    : QDialog(parent)
+{
+    const auto text = [&strings](const char *key) { return Localizable{QString::fromLatin1(key)}.localized(strings); };
+    setWindowTitle(text("contact_dialog_title"));
+
+    auto *explanation = new QLabel(text("contact_dialog_explanation"), this);
+    explanation->setWordWrap(true);
+    explanation->setTextFormat(Qt::PlainText);
+
+    auto *address = new QLineEdit(page.toDisplayString(), this);
+    address->setObjectName(QStringLiteral("contactAddress"));
+    address->setReadOnly(true);
+    address->setAccessibleName(text("contact_dialog_address"));
+    explanation->setBuddy(address);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton *copy = buttons->addButton(text("contact_dialog_copy"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("contactCopyButton"));
+    copy->setDefault(true);
+    connect(copy, &QPushButton::clicked, address, [address] {
+        QGuiApplication::clipboard()->setText(address->text());
+        address->selectAll();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(explanation);
+    layout->addWidget(address);
+    layout->addWidget(buttons);
+    setMinimumWidth(420);
+    copy->setFocus();
+}
+
+ContactDialog *ContactDialog::open(const QUrl &page, const StringTable &strings, QWidget &window)
+{
+    auto *dialog = new ContactDialog(page, strings, &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->QDialog::open();
+    return dialog;
+}
