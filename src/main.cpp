@@ -1,20 +1,80 @@
 #include "app/AppEnvironment.h"
+#include "app/CommandLine.h"
+#include "app/GraphicalSession.h"
 #include "app/MigratorApplication.h"
+#include "app/SingleInstance.h"
+#include "localization/Localizable.h"
 #include "platform/Artwork.h"
 #include "platform/ArtworkStyle.h"
+#include "platform/StringTable.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// The command line and the display are settled before Qt loads a platform
+// plugin: --help must work anywhere, and without a display Qt would abort.
+// Returns the exit status, or nothing when the window may open.
+std::optional<int> answerBeforeStart(const QStringList &arguments, const QLocale &locale,
+                                     const QProcessEnvironment &processEnvironment)
+{
+    const StringTable strings(locale);
+    const CommandLine::Reply reply =
+        CommandLine(strings, QStringLiteral(QUORVANE_VERSION)).interpret(arguments);
+    if (!reply.startsProgram) {
+        print(reply.stream == CommandLine::Reply::Stream::standardError ? stderr : stdout, reply.text);
+        return reply.exitStatus;
+    }
+    if (!GraphicalSession::isReachable(processEnvironment)) {
+        print(stderr, Localizable{QStringLiteral("startup_no_graphical_session")}.localized(strings)
+                              .arg(CommandLine::programName(arguments))
+                          + QLatin1Char('\n'));
+        return 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    const AppEnvironment environment = AppEnvironment::standard();
+    const QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
+    if (const auto status = answerBeforeStart(argumentsOf(argc, argv), environment.locale, processEnvironment))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setStyle(new ArtworkStyle); // before any window exists
     QApplication::setApplicationName(QStringLiteral("Quorvane Migrator"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnvik"));
     QApplication::setDesktopFileName(QStringLiteral("com.tarnvik.QuorvaneMigrator"));
     QApplication::setWindowIcon(Artwork::icon(QStringLiteral("com.tarnvik.QuorvaneMigrator")));
 
-    MigratorApplication migrator(AppEnvironment::standard());
+    SingleInstance instance(SingleInstance::socketPathFor(
+        environment.settingsFile, processEnvironment.value(QStringLiteral("XDG_RUNTIME_DIR")), QDir::tempPath()));
+    if (instance.claim() == SingleInstance::Claim::handedOver)
+        return 0;
+
+    MigratorApplication migrator(environment);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&migrator] { migrator.raiseWindow(); });
     migrator.launch();
     return app.exec();
 }

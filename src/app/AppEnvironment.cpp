@@ -3,7 +3,18 @@
 #include "platform/UrlLoaderModule.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// The folder of the running program, symbolic links resolved; known before
+// the application object exists, which the environment is made before.
+QString programFolder()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+} // namespace
 
 AppEnvironment AppEnvironment::standard()
 {
@@ -12,6 +23,6 @@ AppEnvironment AppEnvironment::standard()
         UserDefaults::standardSettingsFile(),
         QLocale::system(),
         std::chrono::seconds(60),
-        UrlLoaderModule::standardLocation(QCoreApplication::applicationDirPath()),
+        UrlLoaderModule::standardLocation(programFolder()),
     };
 }

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QShortcut>
 
 MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
@@ -110,7 +109,7 @@ void MainWindow::setUpMenus()
     ui.actionQuit->setMenuRole(QAction::QuitRole);
     ui.actionAbout->setMenuRole(QAction::AboutRole);
     connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
-    connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::aboutRequested);
 
     // The Edit menu works on the e-mail field, the window's only text input.
     QLineEdit *field = ui.requestEmailField;
@@ -168,12 +167,4 @@ void MainWindow::showDropAreaSearching(bool searching)
     ui.dropHint->setText(hint.localized(m_strings));
     ui.dropIcon->setEnabled(!searching);
     ui.dragDropView->setAccessibleDescription(description);
-}
-
-void MainWindow::showAbout()
-{
-    const QString title = Localizable{QStringLiteral("about_title")}.localized(m_strings);
-    const QString text = Localizable{QStringLiteral("about_text")}.localized(m_strings)
-                             .arg(QStringLiteral(QUORVANE_VERSION));
-    QMessageBox::about(this, title, text);
 }

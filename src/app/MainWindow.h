@@ -27,11 +27,14 @@ public:
 
     Ui::MainWindow &ui() { return *m_ui; }
 
+signals:
+    // Help > About was chosen.
+    void aboutRequested();
+
 private:
     void setUpMenus();
     void setUpAccessibility();
     void showDropAreaSearching(bool searching);
-    void showAbout();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;

@@ -1,5 +1,7 @@
 #include "app/MigratorApplication.h"
 
+#include "app/AboutBox.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 
@@ -7,12 +9,14 @@ MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     : m_strings(environment.locale)
     , m_delegate(environment, m_strings)
     , m_window(m_strings)
+    , m_siteRoot(environment.siteRoot)
 {
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qtTranslator);
     m_delegate.connectOutlets(m_window.outlets());
     m_window.connectActions(m_delegate);
+    QObject::connect(&m_window, &MainWindow::aboutRequested, &m_window, [this] { showAbout(); });
 }
 
 void MigratorApplication::launch()
@@ -23,4 +27,20 @@ void MigratorApplication::launch()
                      &AppDelegate::applicationWillTerminate);
     m_delegate.applicationDidFinishLaunching();
     m_window.show();
+}
+
+void MigratorApplication::showAbout()
+{
+    // A sheet over the window, gone when closed.
+    auto *about = new AboutBox(m_strings, m_siteRoot, &m_window);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+void MigratorApplication::raiseWindow()
+{
+    m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
 }

@@ -18,6 +18,13 @@ public:
     // Launches the controller and shows the window.
     void launch();
 
+    // Brings the window to the front, restored if it was minimized: what a
+    // second start of the program asks for.
+    void raiseWindow();
+
+    // The About box over the window; its link goes to the site handed in.
+    void showAbout();
+
     StringTable &strings() { return m_strings; }
     AppDelegate &delegate() { return m_delegate; }
     MainWindow &window() { return m_window; }
@@ -27,4 +34,5 @@ private:
     StringTable m_strings;
     AppDelegate m_delegate;
     MainWindow m_window;
+    const QString m_siteRoot;
 };

@@ -1,29 +1,54 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and validates what lands there
-# with the freedesktop.org and AppStream validators.
+# with the freedesktop.org and AppStream validators; checks that the
+# version is the same everywhere it is written.
 set -euo pipefail
 build_dir=$1
+source_dir=$2
+version=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+fail() { echo "$*"; exit 1; }
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
+desktop=share/applications/com.tarnvik.QuorvaneMigrator.desktop
+metainfo=share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml
 expected=(
   bin/quorvane-migrator
-  share/applications/com.tarnvik.QuorvaneMigrator.desktop
-  share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml
+  "$desktop"
+  "$metainfo"
   share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg
+  share/man/man1/quorvane-migrator.1
+  share/man/fr/man1/quorvane-migrator.1
 )
 for file in "${expected[@]}"; do
-  [[ -f $prefix/$file ]] || { echo "missing after install: $file"; exit 1; }
+  [[ -f $prefix/$file ]] || fail "missing after install: $file"
 done
-[[ -x $prefix/bin/quorvane-migrator ]] || { echo "program is not executable"; exit 1; }
+[[ -x $prefix/bin/quorvane-migrator ]] || fail "program is not executable"
 # The network module, in the program's private library folder.
 compgen -G "$prefix/lib*/quorvane-migrator/libquorvane-network.so" >/dev/null \
-  || { echo "missing after install: the network module"; exit 1; }
+  || fail "missing after install: the network module"
 
-desktop-file-validate "$prefix/share/applications/com.tarnvik.QuorvaneMigrator.desktop"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml"
+desktop-file-validate "$prefix/$desktop"
+# Only the pedantic note on the capitals of the established identifier may remain.
+report=$(appstreamcli validate --no-net --pedantic "$prefix/$metainfo") || fail "$report"
+! grep -qE '^[EWI]:' <<<"$report" || fail "$report"
 # The icon the launcher names is the one installed.
-grep -qx 'Icon=com.tarnvik.QuorvaneMigrator' "$prefix/share/applications/com.tarnvik.QuorvaneMigrator.desktop"
+grep -qx 'Icon=com.tarnvik.QuorvaneMigrator' "$prefix/$desktop" || fail "launcher names another icon"
+
+# The screenshots the metadata lists are the repository's own.
+images=$(grep -oE '<image[^>]*>[^<]+</image>' "$prefix/$metainfo" | sed -E 's/<[^>]+>//g')
+[[ -n $images ]] || fail "no screenshot listed"
+while read -r image; do
+  [[ -f $source_dir/doc/screenshots/$(basename "$image") ]] || fail "listed screenshot not in doc/screenshots: $image"
+done <<<"$images"
+
+# One version: the project's, the newest release of the metadata, the
+# Debian changelog's and the manual page's.
+newest_release=$(grep -oE '<release version="[^"]+"' "$prefix/$metainfo" | head -1 | cut -d'"' -f2)
+[[ $newest_release == "$version" ]] || fail "metadata's newest release is $newest_release, not $version"
+changelog=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[[ $changelog == "$version" ]] || fail "debian/changelog is at $changelog, not $version"
+grep -q "Quorvane Migrator $version" "$prefix/share/man/man1/quorvane-migrator.1" || fail "manual page is not at $version"
 echo "install ok"

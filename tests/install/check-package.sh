@@ -1,40 +1,63 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder, checks its contents and
-# declared dependencies, unpacks it into a clean folder root and starts the
-# unpacked program.
+# Builds the Debian package the way script/package does, lints it, checks
+# its contents, declared dependencies and binary, then unpacks it into a
+# clean folder root and starts the unpacked program.
 set -euo pipefail
-build_dir=$1
+source_dir=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
 
-(cd "$build_dir" && cpack -G DEB -B "$work/out" >/dev/null)
-deb=$(ls "$work"/out/*.deb)
+"$source_dir/script/package" "$work/out" >/dev/null
+deb=$work/out/quorvane-migrator_${version}_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || fail "no package for version $version: $(ls "$work/out")"
+
+# Not a single tag, down to the pedantic and experimental ones.
+tags=$(lintian --pedantic --info --display-experimental "$deb" 2>&1 |
+  grep -v '^running with root privileges is not recommended' || true)
+[[ -z $tags ]] || fail "lintian: $tags"
 
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/quorvane-migrator \
             ./usr/share/applications/com.tarnvik.QuorvaneMigrator.desktop \
             ./usr/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml \
-            ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg; do
-  grep -q " $file\$" <<<"$contents" || { echo "package lacks $file"; exit 1; }
+            ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg \
+            ./usr/share/man/man1/quorvane-migrator.1.gz \
+            ./usr/share/man/fr/man1/quorvane-migrator.1.gz \
+            ./usr/share/doc/quorvane-migrator/copyright \
+            ./usr/share/doc/quorvane-migrator/changelog.gz; do
+  grep -q " $file\$" <<<"$contents" || fail "package lacks $file"
 done
 grep -q "/quorvane-migrator/libquorvane-network.so\$" <<<"$contents" \
-  || { echo "package lacks the network module"; exit 1; }
+  || fail "package lacks the network module"
 
-depends=$(dpkg-deb -f "$deb" Depends)
+# Exactly what the program loads: the libraries it links (dh_shlibdeps) and
+# the SVG icon engine that Qt loads at run time. The X11 platform plugin
+# comes with libqt6gui6; qt6-qpa-plugins holds only VNC and TUIO.
+names() { tr ',' '\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | grep -v '^$' | sort | tr '\n' ' '; }
+depends=$(dpkg-deb -f "$deb" Depends | names)
+recommends=$(dpkg-deb -f "$deb" Recommends | names)
 echo "Depends: $depends"
-# Every shared library the program links must be covered by a dependency.
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libplist3 qt6-qpa-plugins libqt6svg6; do
-  grep -q "\b$package\b" <<<"$depends" || { echo "dependency missing: $package"; exit 1; }
-done
+echo "Recommends: $recommends"
+expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6svg6 libqt6widgets6 libstdc++6 "
+[[ $depends == "$expected" ]] || fail "Depends should name $expected"
+[[ $recommends == "qt6-translations-l10n qt6-wayland " ]] || fail "Recommends should name Wayland and Qt's translations"
 
-root="$work/root"
+root=$work/root
 dpkg-deb -x "$deb" "$root"
+program=$root/usr/bin/quorvane-migrator
+dynamic=$(readelf -d "$program")
+! grep -qE 'RPATH|RUNPATH' <<<"$dynamic" || fail "the program carries a run path"
+grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program is not linked with immediate binding"
+
+[[ $("$program" --version | head -1) == "Quorvane Migrator $version" ]] || fail "--version does not name $version"
 # Started with its own empty home; still running after two seconds means it
 # came up and waits for the user.
 set +e
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \
-  timeout 2 "$root/usr/bin/quorvane-migrator"
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$program"
 status=$?
 set -e
-[[ $status -eq 124 ]] || { echo "installed program exited early with $status"; exit 1; }
-echo "package ok"
+[[ $status -eq 124 ]] || fail "installed program exited early with $status"
+echo "package ok ($(stat -c %s "$deb") bytes)"

@@ -156,10 +156,52 @@
         <translation>About Quorvane Migrator</translation>
     </message>
     <message>
-        <source>about_text</source>
-        <translation>Quorvane Migrator %1
-
-Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
+        <source>about_name_version</source>
+        <translation>Quorvane Migrator %1</translation>
+    </message>
+    <message>
+        <source>about_description</source>
+        <translation>Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
+    </message>
+    <message>
+        <source>about_copyright</source>
+        <translation>Copyright © 2026 Tarnvik</translation>
+    </message>
+    <message>
+        <source>about_licence</source>
+        <translation>Proprietary software. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>cli_usage</source>
+        <translation>Usage: %1 [OPTION]</translation>
+    </message>
+    <message>
+        <source>cli_help_window</source>
+        <translation>Without an option it opens its window, which needs a graphical session (X11 or Wayland).</translation>
+    </message>
+    <message>
+        <source>cli_options</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>cli_option_help</source>
+        <translation>show this help and exit</translation>
+    </message>
+    <message>
+        <source>cli_option_version</source>
+        <translation>show the version and exit</translation>
+    </message>
+    <message>
+        <source>cli_refused_argument</source>
+        <translation>%1: unknown argument “%2”</translation>
+    </message>
+    <message>
+        <source>cli_try_help</source>
+        <translation>Try “%1 --help” for more information.</translation>
+    </message>
+    <message>
+        <source>startup_no_graphical_session</source>
+        <translation>%1: needs a graphical session, but no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
     <message>
         <source>a11y_drop_area</source>

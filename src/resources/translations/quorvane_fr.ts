@@ -156,10 +156,52 @@
         <translation>À propos de Quorvane Migrator</translation>
     </message>
     <message>
-        <source>about_text</source>
-        <translation>Quorvane Migrator %1
-
-Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
+        <source>about_name_version</source>
+        <translation>Quorvane Migrator %1</translation>
+    </message>
+    <message>
+        <source>about_description</source>
+        <translation>Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
+    </message>
+    <message>
+        <source>about_copyright</source>
+        <translation>Copyright © 2026 Tarnvik</translation>
+    </message>
+    <message>
+        <source>about_licence</source>
+        <translation>Logiciel propriétaire. Tous droits réservés.</translation>
+    </message>
+    <message>
+        <source>cli_usage</source>
+        <translation>Utilisation : %1 [OPTION]</translation>
+    </message>
+    <message>
+        <source>cli_help_window</source>
+        <translation>Sans option, il ouvre sa fenêtre, qui demande une session graphique (X11 ou Wayland).</translation>
+    </message>
+    <message>
+        <source>cli_options</source>
+        <translation>Options :</translation>
+    </message>
+    <message>
+        <source>cli_option_help</source>
+        <translation>affiche cette aide et quitte</translation>
+    </message>
+    <message>
+        <source>cli_option_version</source>
+        <translation>affiche la version et quitte</translation>
+    </message>
+    <message>
+        <source>cli_refused_argument</source>
+        <translation>%1 : argument inconnu « %2 »</translation>
+    </message>
+    <message>
+        <source>cli_try_help</source>
+        <translation>Essayez « %1 --help » pour plus d’informations.</translation>
+    </message>
+    <message>
+        <source>startup_no_graphical_session</source>
+        <translation>%1 : une session graphique est nécessaire, or aucun affichage X11 ni Wayland n’est défini (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
     <message>
         <source>a11y_drop_area</source>

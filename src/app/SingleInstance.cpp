@@ -1,0 +1,175 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Every step is local and either succeeds at once or not at all; the waits
+// only bound a program that hangs.
+constexpr int connectTimeoutMs = 2000;
+constexpr int lockTimeoutMs = 10000;
+
+// A socket in a shared temporary folder could belong to someone else, who
+// would then hear of our starts and keep us from opening a window.
+bool peerIsThisUser(int descriptor)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == geteuid();
+}
+
+// The address of a socket file; none when the path is too long for one.
+std::optional<sockaddr_un> socketAddress(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+    int release() { return std::exchange(m_descriptor, -1); }
+
+private:
+    int m_descriptor;
+};
+
+} // namespace
+
+SingleInstance::SingleInstance(QString socketPath, QObject *parent)
+    : QObject(parent)
+    , m_socketPath(std::move(socketPath))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_listener < 0)
+        return;
+    m_connections.reset();
+    ::close(m_listener);
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+}
+
+QString SingleInstance::socketPathFor(const QString &settingsFile, const QString &runtimeFolder,
+                                      const QString &temporaryFolder)
+{
+    const QByteArray settings = QFileInfo(settingsFile).absoluteFilePath().toUtf8();
+    const QString name = QStringLiteral("quorvane-migrator-%1-%2")
+                             .arg(geteuid())
+                             .arg(QString::fromLatin1(
+                                 QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(16)));
+    const QString folder = runtimeFolder.isEmpty() ? temporaryFolder : runtimeFolder;
+    return QDir(folder).filePath(name);
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    // Two starts at the same moment take turns: whoever holds the lock either
+    // finds a listening program or becomes it before letting the other look.
+    // A lock left by a crashed start is stale as soon as its process is gone.
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(lockTimeoutMs))
+        return Claim::unavailable;
+    if (handOver())
+        return Claim::handedOver;
+    // Nobody answered, so a socket file still there is left over from a
+    // program that crashed.
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+    return listen() ? Claim::first : Claim::unavailable;
+}
+
+bool SingleInstance::handOver() const
+{
+    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(m_socketPath));
+    if (!address)
+        return false;
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0)
+        return false;
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0) {
+        // A listener whose queue is full takes the connection a little later.
+        if (errno != EAGAIN && errno != EINPROGRESS)
+            return false;
+        pollfd writable{socket.get(), POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::poll(&writable, 1, connectTimeoutMs) != 1
+            || ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return false;
+    }
+    // The connection itself is the request; there is nothing else to say.
+    return peerIsThisUser(socket.get());
+}
+
+bool SingleInstance::listen()
+{
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    // Bound in a private folder beside it, made 0600 there and then moved
+    // into place: only this user can ever connect.
+    QByteArray privateFolder = path + ".XXXXXX";
+    if (!::mkdtemp(privateFolder.data()))
+        return false;
+    const QByteArray inside = privateFolder + "/s";
+    const std::optional<sockaddr_un> address = socketAddress(inside);
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const bool listening = address && listener.get() >= 0
+                           && ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0
+                           && ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0
+                           && ::listen(listener.get(), SOMAXCONN) == 0
+                           && ::rename(inside.constData(), path.constData()) == 0;
+    ::unlink(inside.constData());
+    ::rmdir(privateFolder.constData());
+    if (!listening)
+        return false;
+    m_listener = listener.release();
+    m_connections = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    connect(m_connections.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
+}
+
+void SingleInstance::acceptConnections()
+{
+    for (;;) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            return;
+        ::close(connection);
+        emit activationRequested();
+    }
+}

@@ -1,0 +1,248 @@
+#include "app/SingleInstance.h"
+#include "platform/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The real program, started as a user starts it: its answers to the command
+// line, a start without a display, and one window however often and however
+// quickly it is started.
+namespace {
+
+const QString program = QStringLiteral(QUORVANE_PROGRAM);
+constexpr int generousMs = 60000; // a bound for a stuck program, not a speed target
+
+QLocale localeOf(const QString &language)
+{
+    return language == QLatin1String("fr") ? QLocale(QLocale::French, QLocale::France)
+                                           : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+} // namespace
+
+class TestProgramStart : public QObject
+{
+    Q_OBJECT
+
+    // A user of their own: home, settings and runtime folder in a temporary
+    // folder, so that no start meets a program running on this machine.
+    struct User
+    {
+        QTemporaryDir home;
+
+        // `platform` empty: no display at all.
+        QProcessEnvironment environment(const QString &language, const QString &platform) const
+        {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "LANGUAGE",
+                                     "LC_ALL", "LC_MESSAGES", "LANG"})
+                environment.remove(QString::fromLatin1(name));
+            environment.insert("LANG", language == QLatin1String("fr") ? "fr_FR.UTF-8" : "en_US.UTF-8");
+            environment.insert("HOME", home.path());
+            environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+            environment.insert("XDG_RUNTIME_DIR", home.path());
+            if (!platform.isEmpty())
+                environment.insert("QT_QPA_PLATFORM", platform);
+            return environment;
+        }
+
+        QString socketPath() const
+        {
+            return SingleInstance::socketPathFor(home.filePath(".config/tarnvik/QuorvaneMigrator.conf"), home.path(),
+                                                 QDir::tempPath());
+        }
+    };
+
+    std::vector<std::unique_ptr<QProcess>> m_started;
+
+    QProcess &start(const User &user, const QStringList &arguments = {}, const QString &language = "en",
+                    const QString &platform = "offscreen")
+    {
+        auto &process = *m_started.emplace_back(std::make_unique<QProcess>());
+        process.setProcessEnvironment(user.environment(language, platform));
+        process.start(program, arguments);
+        return process;
+    }
+
+    // Runs the program to its end and gives its status and both streams.
+    struct Ended
+    {
+        int status = -1;
+        QStringList out;
+        QStringList err;
+    };
+
+    Ended run(const User &user, const QStringList &arguments, const QString &language = "en",
+              const QString &platform = "offscreen")
+    {
+        QProcess &process = start(user, arguments, language, platform);
+        Ended ended;
+        if (!process.waitForFinished(generousMs) || process.exitStatus() != QProcess::NormalExit)
+            return ended;
+        ended.status = process.exitCode();
+        ended.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ended.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        return ended;
+    }
+
+    // Of two starts, the one that gave way ended by itself with success, and
+    // the other keeps the window and answers a third start.
+    void verifyExactlyOneWindow(const User &user, QProcess &a, QProcess &b)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, generousMs);
+        QProcess &ended = a.state() == QProcess::NotRunning ? a : b;
+        QProcess &running = &ended == &a ? b : a;
+        QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ended.exitCode(), 0);
+        QCOMPARE(ended.readAllStandardError(), QByteArray());
+
+        const Ended third = run(user, {});
+        QCOMPARE(third.status, 0);
+        QCOMPARE(running.state(), QProcess::Running);
+    }
+
+private slots:
+    void cleanup()
+    {
+        for (auto &process : m_started) {
+            process->kill();
+            process->waitForFinished();
+        }
+        m_started.clear();
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("firstLineKey");
+        QTest::newRow("en --help") << "en" << "--help" << "cli_usage";
+        QTest::newRow("fr --help") << "fr" << "--help" << "cli_usage";
+        QTest::newRow("en -h") << "en" << "-h" << "cli_usage";
+        QTest::newRow("en --version") << "en" << "--version" << "about_name_version";
+        QTest::newRow("fr -v") << "fr" << "-v" << "about_name_version";
+    }
+
+    void helpAndVersion()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, argument);
+        QFETCH(QString, firstLineKey);
+        const StringTable strings(localeOf(language));
+        const QString expected = firstLineKey == QLatin1String("cli_usage")
+                                     ? strings.text(firstLineKey).arg("quorvane-migrator")
+                                     : strings.text(firstLineKey).arg(QStringLiteral(QUORVANE_VERSION));
+        // Both answer with or without a display.
+        for (const QString platform : {"offscreen", ""}) {
+            User user;
+            const Ended ended = run(user, {argument}, language, platform);
+            QCOMPARE(ended.status, 0);
+            QVERIFY(!ended.out.isEmpty());
+            QCOMPARE(ended.out.first(), expected);
+            QCOMPARE(ended.err, QStringList());
+        }
+    }
+
+    void versionIsTheProjectVersion()
+    {
+        User user;
+        QCOMPARE(run(user, {"--version"}).out.value(0), QStringLiteral("Quorvane Migrator " QUORVANE_PROJECT_VERSION));
+    }
+
+    void otherArgumentsAreRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("en unknown option") << "en" << QStringList{"--frobnicate"} << "--frobnicate";
+        QTest::newRow("fr file") << "fr" << QStringList{"Quorvane.app"} << "Quorvane.app";
+        QTest::newRow("en Qt option") << "en" << QStringList{"-platform", "offscreen"} << "-platform";
+    }
+
+    void otherArgumentsAreRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, refused);
+        const StringTable strings(localeOf(language));
+        User user;
+        const Ended ended = run(user, arguments, language);
+        QCOMPARE(ended.status, 2);
+        QCOMPARE(ended.out, QStringList());
+        QCOMPARE(ended.err, QStringList({strings.text("cli_refused_argument").arg("quorvane-migrator", refused),
+                                         strings.text("cli_try_help").arg("quorvane-migrator")}));
+    }
+
+    void withoutADisplayItSaysSoAndEnds_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("platform"); // empty: not set
+        QTest::newRow("en") << "en" << QString();
+        QTest::newRow("fr") << "fr" << QString();
+        QTest::newRow("en, xcb asked for") << "en" << "xcb";
+        QTest::newRow("fr, Wayland or X11 asked for") << "fr" << "wayland;xcb";
+    }
+
+    void withoutADisplayItSaysSoAndEnds()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, platform);
+        const StringTable strings(localeOf(language));
+        User user;
+        QProcess &process = start(user, {}, language, platform);
+        QVERIFY(process.waitForFinished(generousMs));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 strings.text("startup_no_graphical_session").arg("quorvane-migrator") + '\n');
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    void secondStartRaisesTheRunningWindow()
+    {
+        User user;
+        QProcess &first = start(user);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user.socketPath()), generousMs);
+
+        const Ended second = run(user, {});
+        QCOMPARE(second.status, 0);
+        QCOMPARE(second.out, QStringList());
+        QCOMPARE(second.err, QStringList());
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    void startsAtTheSameMomentOpenOneWindow()
+    {
+        // Each round starts two at once; the same user each time, so later
+        // rounds also meet the socket the killed round left behind.
+        User user;
+        for (int round = 0; round < 3; ++round) {
+            QProcess &a = start(user);
+            QProcess &b = start(user);
+            verifyExactlyOneWindow(user, a, b);
+            cleanup();
+        }
+    }
+
+    void startAfterACrashOpensTheWindow()
+    {
+        User user;
+        QProcess &crashed = start(user);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user.socketPath()), generousMs);
+        crashed.kill();
+        QVERIFY(crashed.waitForFinished(generousMs));
+        QVERIFY(QFileInfo::exists(user.socketPath()));
+
+        QProcess &a = start(user);
+        QProcess &b = start(user);
+        verifyExactlyOneWindow(user, a, b);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramStart)
+#include "tst_programstart.moc"
