@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -46,28 +48,6 @@ std::optional<sockaddr_un> socketAddress(const QByteArray &path)
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     return address;
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_descriptor; }
-    int release() { return std::exchange(m_descriptor, -1); }
-
-private:
-    int m_descriptor;
-};
 
 } // namespace
 
@@ -119,7 +99,7 @@ bool SingleInstance::handOver() const
     const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(m_socketPath));
     if (!address)
         return false;
-    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.get() < 0)
         return false;
     if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0) {
@@ -147,7 +127,7 @@ bool SingleInstance::listen()
         return false;
     const QByteArray inside = privateFolder + "/s";
     const std::optional<sockaddr_un> address = socketAddress(inside);
-    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     const bool listening = address && listener.get() >= 0
                            && ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0
                            && ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0

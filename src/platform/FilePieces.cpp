@@ -1,5 +1,7 @@
 #include "platform/FilePieces.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -11,26 +13,6 @@
 namespace FilePieces {
 
 namespace {
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // Fills the buffer from the file unless the file ends first; the count
 // read, or -1 when a read fails.
@@ -58,7 +40,7 @@ Outcome read(const QString &path, qint64 maximumSize, qsizetype pieceSize,
     // Opening a FIFO for reading blocks until a writer comes; O_NONBLOCK
     // returns at once, and the type is checked on the opened file so that
     // nothing can swap it between the check and the read.
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return Outcome::unreadable;
     struct stat status {};
