@@ -3,6 +3,7 @@
 #include "app/ContactDialog.h"
 #include "app/ContactPage.h"
 #include "app/OutcomeDetail.h"
+#include "app/RequestContentsView.h"
 #include "localization/Localizable.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -190,6 +191,30 @@ void AppDelegate::closeWindow(QObject *)
     m_outlets.window->close();
 }
 
+void AppDelegate::cancelSending(QObject *)
+{
+    // The address stays as typed, ready to be sent again.
+    if (cancelRequest())
+        Controls::makeFirstResponder(*m_outlets.window, m_outlets.requestEmailField);
+}
+
+void AppDelegate::showRequestContents()
+{
+    if (!m_outlets.requestDetails->isVisible() || !m_appLocation)
+        return;
+    // The same collection of fields a send makes, from the bundle as it is
+    // now; nothing is read beyond its information list.
+    const std::optional<QString> language = Locale::languageCode(m_environment.locale);
+    const std::optional<Bundle> bundle = Bundle::open(*m_appLocation, language);
+    if (!bundle) {
+        m_outlets.requestDetails->clear();
+        return;
+    }
+    m_outlets.requestDetails->showFields(
+        collectRequestFields(*bundle, m_outlets.requestEmailField->text(), language), m_strings,
+        m_environment.locale);
+}
+
 void AppDelegate::didDropFiles(const QList<QUrl> &, const QUrl &chosen)
 {
     // A search outlasts the first page when the user chose with the open
@@ -208,6 +233,7 @@ void AppDelegate::applicationChosen(const QUrl &url)
     }
     Controls::selectNextPage(*m_outlets.mainTabs);
     Controls::makeFirstResponder(*m_outlets.window, m_outlets.requestEmailField);
+    showRequestContents();
 }
 
 void AppDelegate::postMigrationRequest(const QString &email)
@@ -344,8 +370,12 @@ void AppDelegate::setRequestFormBusy(bool busy)
     else
         Controls::stopAnimation(*m_outlets.requestIndicator);
     m_outlets.requestStatus->setVisible(busy);
+    m_outlets.requestCancelButton->setVisible(busy);
     m_outlets.requestEmailField->setEnabled(!busy);
     m_outlets.requestSendButton->setEnabled(!busy);
+    // The keyboard stays on the form: on Cancel while busy.
+    if (busy && m_outlets.mainTabs->currentIndex() == 1)
+        m_outlets.requestCancelButton->setFocus(Qt::OtherFocusReason);
 }
 
 QString AppDelegate::failureExplanation(FailureCause cause, const QString &serviceMessage) const

@@ -25,6 +25,7 @@
 
 class ApplicationIconProvider;
 class DragDropView;
+class RequestContentsView;
 class StringTable;
 
 // The one controller of the application: it decides what the window shows,
@@ -56,6 +57,7 @@ public:
         QPointer<QPushButton> messageCloseButton;
         QPointer<QLabel> requestStatus;
         QPointer<QPushButton> requestCancelButton;
+        QPointer<RequestContentsView> requestDetails;
     };
 
     static constexpr char migratedKey[] = "Migrated";
@@ -79,6 +81,10 @@ public:
     void contactUs(QObject *sender);
     void tryAgain(QObject *sender);
     void closeWindow(QObject *sender);
+    void cancelSending(QObject *sender);
+
+    // Lists the fields a send would carry now, while the list is shown.
+    void showRequestContents();
 
     // The drop area's report, and the choice it shares with the open panel.
     void didDropFiles(const QList<QUrl> &files, const QUrl &chosen) override;

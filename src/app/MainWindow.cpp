@@ -66,6 +66,7 @@ AppDelegate::Outlets MainWindow::outlets()
         m_ui->messageCloseButton,
         m_ui->requestStatus,
         m_ui->requestCancelButton,
+        m_ui->requestDetails,
     };
 }
 
@@ -92,6 +93,26 @@ void MainWindow::connectActions(AppDelegate &delegate)
             [&delegate, button = ui.messageTryAgainButton] { delegate.tryAgain(button); });
     connect(ui.messageCloseButton, &QAbstractButton::clicked, &delegate,
             [&delegate, button = ui.messageCloseButton] { delegate.closeWindow(button); });
+    connect(ui.requestCancelButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = ui.requestCancelButton] { delegate.cancelSending(button); });
+
+    // The list of what a send carries follows the address as it is typed.
+    connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate,
+            [this, &delegate, button = ui.requestDetailsButton, details = ui.requestDetails](bool shown) {
+                button->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+                details->setVisible(shown);
+                delegate.showRequestContents();
+                m_growToFitPending = shown;
+            });
+    connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
+
+    // Escape cancels a send in progress.
+    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(cancel, &QShortcut::activated, ui.requestCancelButton, [button = ui.requestCancelButton] {
+        if (button->isVisible())
+            button->click();
+    });
 
     // Escape goes back from the outcomes that have a way back.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr,
@@ -100,6 +121,25 @@ void MainWindow::connectActions(AppDelegate &delegate)
         if (back->isVisible())
             back->click();
     });
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window keeps the minimum size the interface file gives it, so its
+    // layout never grows it by itself. Once the request's details are shown
+    // and the layouts have taken them in, grow to fit the page, wrapped
+    // texts included, rather than clip it.
+    if (event->type() == QEvent::LayoutRequest && m_growToFitPending) {
+        m_growToFitPending = false;
+        const QWidget *central = centralWidget();
+        const int centralNeeds = central->hasHeightForWidth() ? central->heightForWidth(central->width())
+                                                               : central->minimumSizeHint().height();
+        const int needed = height() - central->height() + centralNeeds;
+        if (needed > height())
+            resize(width(), needed);
+    }
+    return handled;
 }
 
 void MainWindow::setUpMenus()
@@ -141,6 +181,7 @@ void MainWindow::setUpAccessibility()
     ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
     ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
     ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
+    ui.requestDetails->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
     ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
     ui.messageErrorField->setAccessibleDescription(Localizable{"a11y_outcome_detail"}.localized(m_strings));
     // The field's clear button is announced by its action's text.

@@ -31,6 +31,9 @@ signals:
     // Help > About was chosen.
     void aboutRequested();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void setUpMenus();
     void setUpAccessibility();
@@ -38,4 +41,5 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
+    bool m_growToFitPending = false; // the page grew: make room at the next layout
 };

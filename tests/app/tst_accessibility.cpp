@@ -1,4 +1,5 @@
 #include "app/MigratorApplication.h"
+#include "app/RequestContentsView.h"
 #include "selection/DragDropView.h"
 #include "support/TestEnvironment.h"
 
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -151,7 +153,10 @@ private slots:
         QCOMPARE(nextTabStop(chooseButton), outlets.requestEmailField.data());
         QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestCancelButton.data());
         QCOMPARE(nextTabStop(outlets.requestCancelButton), outlets.requestSendButton.data());
-        QCOMPARE(nextTabStop(outlets.requestSendButton), outlets.messageErrorField.data());
+        QWidget *detailsButton = app.window().findChild<QToolButton *>("requestDetailsButton");
+        QCOMPARE(nextTabStop(outlets.requestSendButton), detailsButton);
+        QCOMPARE(nextTabStop(detailsButton), outlets.requestDetails.data());
+        QCOMPARE(nextTabStop(outlets.requestDetails), outlets.messageErrorField.data());
         QCOMPARE(nextTabStop(outlets.messageErrorField), outlets.messageContactButton.data());
         QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageBackButton.data());
         QCOMPARE(nextTabStop(outlets.messageBackButton), outlets.messageTryAgainButton.data());

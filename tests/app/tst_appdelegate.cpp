@@ -297,8 +297,10 @@ private slots:
             QVERIFY(page);
             QStringList taken = menus;
             QStringList texts;
-            for (QPushButton *button : page->findChildren<QPushButton *>())
-                texts.append(button->text());
+            for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+                if (!button->objectName().isEmpty()) // not Qt's own, such as the field's clear button
+                    texts.append(button->text());
+            }
             for (QLabel *label : page->findChildren<QLabel *>()) {
                 if (label->buddy())
                     texts.append(label->text());

@@ -1,4 +1,5 @@
 #include "app/MigratorApplication.h"
+#include "app/RequestContentsView.h"
 #include "platform/Controls.h"
 #include "platform/UserDefaults.h"
 #include "request/RequestFields.h"
@@ -10,6 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -277,6 +282,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
         QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
         QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    // Before sending, the form says what a request carries, and its
+    // details list the values themselves: the receipt only as its size.
+    void theFormShowsWhatWillBeSent()
+    {
+        Run run(*m_test, m_application);
+        auto *summary = run.outlets().window->findChild<QLabel *>("requestContentsSummary");
+        auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
+        RequestContentsView *details = run.outlets().requestDetails;
+        QVERIFY(summary && detailsButton && details);
+        QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
+        QVERIFY(summary->isVisible());
+        QVERIFY(!details->isVisible());
+
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        QVERIFY(details->isVisible());
+        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QHash<QString, QString> shown;
+        for (int row = 0; row < details->topLevelItemCount(); ++row)
+            shown.insert(details->topLevelItem(row)->text(0), details->topLevelItem(row)->text(1));
+        QCOMPARE(shown.size(), 11);
+        // The window makes room for the whole list: nothing is clipped.
+        QTRY_COMPARE(details->visibleRegion().boundingRect().height(), details->height());
+        QCOMPARE(shown.value("appName"), QStringLiteral("Quorvane"));
+        QCOMPARE(shown.value("versionShort"), QStringLiteral("4.2.1"));
+        QCOMPARE(shown.value("lang"), QStringLiteral("fr"));
+        QCOMPARE(shown.value("email"), QStringLiteral("ann@example.org"));
+        QCOMPARE(shown.value("name"), QStringLiteral("ann@example.org"));
+        QCOMPARE(shown.value("file"), run.app.strings().text("details_receipt")
+                                          .arg(QLocale(QLocale::French, QLocale::France).toString(2500)));
+        const QString base64 = QString::fromLatin1(receiptBytes().toBase64().left(40));
+        for (const QString &value : std::as_const(shown))
+            QVERIFY(!value.contains(base64));
+
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        QVERIFY(!details->isVisible());
     }
 
     void tryAgainSendsTheSameAddressAtOnce()
@@ -557,13 +599,16 @@ private slots:
     void cancelStopsTheSend_data()
     {
         QTest::addColumn<QString>("when");
-        QTest::newRow("while the request is built") << "building";
-        QTest::newRow("while it is sent") << "sending";
+        QTest::addColumn<bool>("withEscape"); // else the Cancel button
+        QTest::newRow("while the request is built") << "building" << false;
+        QTest::newRow("while it is sent") << "sending" << false;
+        QTest::newRow("while it is sent, with Escape") << "sending" << true;
     }
 
     void cancelStopsTheSend()
     {
         QFETCH(QString, when);
+        QFETCH(bool, withEscape);
         m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer), ScriptedReply::json(200, accepted)});
         if (when == QLatin1String("building"))
             QVERIFY(makeReceiptLargest(m_application));
@@ -574,8 +619,20 @@ private slots:
         if (when == QLatin1String("sending"))
             QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
 
-        QVERIFY(run.app.delegate().cancelRequest());
+        // The busy form says what it does and offers the way out.
+        QVERIFY(run.outlets().requestStatus->isVisible());
+        QVERIFY(run.outlets().requestCancelButton->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(run.outlets().window));
+        QCOMPARE(QApplication::focusWidget(), run.outlets().requestCancelButton.data());
+        if (withEscape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(run.outlets().requestCancelButton, Qt::LeftButton);
         QVERIFY(run.isIdle());
+        QVERIFY(!run.outlets().requestStatus->isVisible());
+        QVERIFY(!run.outlets().requestCancelButton->isVisible());
+        QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
+        QCOMPARE(QApplication::focusWidget(), run.outlets().requestEmailField.data());
         QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
         QTest::qWait(300); // room for an outcome or a request that must not come
         QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);

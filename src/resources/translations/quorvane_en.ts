@@ -335,5 +335,33 @@
         <source>panel_application_type</source>
         <translation>Application</translation>
     </message>
+    <message>
+        <source>request_contents_summary</source>
+        <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
+    </message>
+    <message>
+        <source>request_details</source>
+        <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>details_field</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>details_value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>details_receipt</source>
+        <translation>App Store receipt, %1 bytes</translation>
+    </message>
+    <message>
+        <source>details_empty</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>a11y_request_details</source>
+        <translation>What the request carries</translation>
+    </message>
 </context>
 </TS>

@@ -335,5 +335,33 @@
         <source>panel_application_type</source>
         <translation>Application</translation>
     </message>
+    <message>
+        <source>request_contents_summary</source>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+    </message>
+    <message>
+        <source>request_details</source>
+        <translation>Dé&amp;tails</translation>
+    </message>
+    <message>
+        <source>details_field</source>
+        <translation>Champ</translation>
+    </message>
+    <message>
+        <source>details_value</source>
+        <translation>Valeur</translation>
+    </message>
+    <message>
+        <source>details_receipt</source>
+        <translation>Reçu de l’App Store, %1 octets</translation>
+    </message>
+    <message>
+        <source>details_empty</source>
+        <translation>(vide)</translation>
+    </message>
+    <message>
+        <source>a11y_request_details</source>
+        <translation>Contenu de la demande</translation>
+    </message>
 </context>
 </TS>
