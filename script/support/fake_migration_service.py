@@ -9,16 +9,19 @@ import argparse
 import http.server
 import json
 import ssl
+import time
 
 MIGRATION_PATH = "/ressources/quorvane/migration2.php"
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     reply = {"status": 200, "error": ""}
+    delay = 0.0
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         self.rfile.read(length)
+        time.sleep(self.delay)
         if self.path != MIGRATION_PATH:
             self.send_error(404)
             return
@@ -41,7 +44,9 @@ def main():
     parser.add_argument("--plain", action="store_true",
                         help="plain HTTP, behind a TLS front end such as nginx")
     parser.add_argument("--refuse", action="store_true", help="answer with a refusal")
+    parser.add_argument("--delay", type=float, default=0.0, help="seconds to wait before answering")
     args = parser.parse_args()
+    Handler.delay = args.delay
     if args.refuse:
         Handler.reply = {"status": 403, "error": "This receipt was already used for a migration"}
 

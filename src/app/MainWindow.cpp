@@ -102,7 +102,13 @@ void MainWindow::connectActions(AppDelegate &delegate)
                 button->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
                 details->setVisible(shown);
                 delegate.showRequestContents();
-                m_growToFitPending = shown;
+                if (shown) {
+                    m_heightBeforeDetails = height();
+                    m_growToFitPending = true;
+                } else if (m_grownHeight == height()) {
+                    // Give back the room the list took, unless the user resized.
+                    resize(width(), m_heightBeforeDetails);
+                }
             });
     connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
 
@@ -138,6 +144,7 @@ bool MainWindow::event(QEvent *event)
         const int needed = height() - central->height() + centralNeeds;
         if (needed > height())
             resize(width(), needed);
+        m_grownHeight = height();
     }
     return handled;
 }

@@ -41,5 +41,9 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
-    bool m_growToFitPending = false; // the page grew: make room at the next layout
+    // Room for the request's details: grown into at the next layout once
+    // they are shown, given back when they are hidden.
+    bool m_growToFitPending = false;
+    int m_heightBeforeDetails = 0;
+    int m_grownHeight = -1;
 };

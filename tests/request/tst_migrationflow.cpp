@@ -296,6 +296,7 @@ private slots:
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
         QVERIFY(!details->isVisible());
+        const int heightBefore = run.outlets().window->height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         QVERIFY(details->isVisible());
@@ -319,6 +320,7 @@ private slots:
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         QVERIFY(!details->isVisible());
+        QCOMPARE(run.outlets().window->height(), heightBefore); // the room is given back
     }
 
     void tryAgainSendsTheSameAddressAtOnce()
