@@ -200,7 +200,7 @@ void AppDelegate::cancelSending(QObject *)
 
 void AppDelegate::showRequestContents()
 {
-    if (!m_outlets.requestDetails->isVisible() || !m_appLocation)
+    if (!m_outlets.requestDetails || !m_outlets.requestDetails->isVisible() || !m_appLocation)
         return;
     // The same collection of fields a send makes, from the bundle as it is
     // now; nothing is read beyond its information list.

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
+#include "app/RequestContentsView.h"
 #include "request/Answer.h"
 #include "platform/UrlLoader.h"
 #include "platform/UrlRequest.h"
@@ -25,7 +26,6 @@
 
 class ApplicationIconProvider;
 class DragDropView;
-class RequestContentsView;
 class StringTable;
 
 // The one controller of the application: it decides what the window shows,
@@ -57,7 +57,7 @@ public:
         QPointer<QPushButton> messageCloseButton;
         QPointer<QLabel> requestStatus;
         QPointer<QPushButton> requestCancelButton;
-        QPointer<RequestContentsView> requestDetails;
+        QPointer<RequestContentsView> requestDetails; // none until first shown
     };
 
     static constexpr char migratedKey[] = "Migrated";
@@ -85,6 +85,7 @@ public:
 
     // Lists the fields a send would carry now, while the list is shown.
     void showRequestContents();
+    void setRequestDetailsView(RequestContentsView *view) { m_outlets.requestDetails = view; }
 
     // The drop area's report, and the choice it shares with the open panel.
     void didDropFiles(const QList<QUrl> &files, const QUrl &chosen) override;

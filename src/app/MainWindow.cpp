@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/RequestContentsView.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
@@ -66,7 +67,7 @@ AppDelegate::Outlets MainWindow::outlets()
         m_ui->messageCloseButton,
         m_ui->requestStatus,
         m_ui->requestCancelButton,
-        m_ui->requestDetails,
+        nullptr, // the request's details: made when first shown
     };
 }
 
@@ -98,9 +99,11 @@ void MainWindow::connectActions(AppDelegate &delegate)
 
     // The list of what a send carries follows the address as it is typed.
     connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate,
-            [this, &delegate, button = ui.requestDetailsButton, details = ui.requestDetails](bool shown) {
+            [this, &delegate, button = ui.requestDetailsButton](bool shown) {
                 button->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
-                details->setVisible(shown);
+                if (!delegate.outlets().requestDetails)
+                    delegate.setRequestDetailsView(makeRequestDetailsView());
+                delegate.outlets().requestDetails->setVisible(shown);
                 delegate.showRequestContents();
                 if (shown) {
                     m_heightBeforeDetails = height();
@@ -127,6 +130,19 @@ void MainWindow::connectActions(AppDelegate &delegate)
         if (back->isVisible())
             back->click();
     });
+}
+
+RequestContentsView *MainWindow::makeRequestDetailsView()
+{
+    // Made only when the user asks for it: most never do, and a list view
+    // is the heaviest control of the window.
+    Ui::MainWindow &ui = *m_ui;
+    auto *view = new RequestContentsView(ui.pageRequest);
+    view->setObjectName(QStringLiteral("requestDetails"));
+    view->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
+    ui.pageRequestLayout->insertWidget(ui.pageRequestLayout->indexOf(ui.requestDetailsButton) + 1, view);
+    setTabOrder(ui.requestDetailsButton, view);
+    return view;
 }
 
 bool MainWindow::event(QEvent *event)
@@ -188,7 +204,6 @@ void MainWindow::setUpAccessibility()
     ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
     ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
     ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
-    ui.requestDetails->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
     ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
     ui.messageErrorField->setAccessibleDescription(Localizable{"a11y_outcome_detail"}.localized(m_strings));
     // The field's clear button is announced by its action's text.

@@ -9,6 +9,7 @@
 namespace Ui {
 class MainWindow;
 }
+class RequestContentsView;
 class StringTable;
 
 // The one window, loaded from the interface file with every keyed text
@@ -38,6 +39,7 @@ private:
     void setUpMenus();
     void setUpAccessibility();
     void showDropAreaSearching(bool searching);
+    RequestContentsView *makeRequestDetailsView();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;

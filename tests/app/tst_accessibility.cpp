@@ -153,10 +153,16 @@ private slots:
         QCOMPARE(nextTabStop(chooseButton), outlets.requestEmailField.data());
         QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestCancelButton.data());
         QCOMPARE(nextTabStop(outlets.requestCancelButton), outlets.requestSendButton.data());
-        QWidget *detailsButton = app.window().findChild<QToolButton *>("requestDetailsButton");
+        auto *detailsButton = app.window().findChild<QToolButton *>("requestDetailsButton");
         QCOMPARE(nextTabStop(outlets.requestSendButton), detailsButton);
+        QCOMPARE(nextTabStop(detailsButton), outlets.messageErrorField.data());
+        // The list of the request's details, made when first shown, takes
+        // its place after its button.
+        detailsButton->click();
+        QVERIFY(outlets.requestDetails);
         QCOMPARE(nextTabStop(detailsButton), outlets.requestDetails.data());
         QCOMPARE(nextTabStop(outlets.requestDetails), outlets.messageErrorField.data());
+        QVERIFY(!accessibleText(outlets.requestDetails, QAccessible::Name).isEmpty());
         QCOMPARE(nextTabStop(outlets.messageErrorField), outlets.messageContactButton.data());
         QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageBackButton.data());
         QCOMPARE(nextTabStop(outlets.messageBackButton), outlets.messageTryAgainButton.data());

@@ -291,14 +291,15 @@ private slots:
         Run run(*m_test, m_application);
         auto *summary = run.outlets().window->findChild<QLabel *>("requestContentsSummary");
         auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
-        RequestContentsView *details = run.outlets().requestDetails;
-        QVERIFY(summary && detailsButton && details);
+        QVERIFY(summary && detailsButton);
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
-        QVERIFY(!details->isVisible());
+        QVERIFY(!run.outlets().requestDetails); // made only when first asked for
         const int heightBefore = run.outlets().window->height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
+        RequestContentsView *details = run.outlets().requestDetails;
+        QVERIFY(details);
         QVERIFY(details->isVisible());
         QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
         QHash<QString, QString> shown;
