@@ -1,5 +1,6 @@
 #include "selection/ApplicationIconProvider.h"
 
+#include "platform/Artwork.h"
 #include "platform/Bundle.h"
 #include "platform/FileContents.h"
 #include "platform/FileFacts.h"
@@ -69,7 +70,7 @@ std::optional<QImage> bundleIconImage(const QString &bundlePath)
 ApplicationIconProvider::ApplicationIconProvider(QString applicationTypeName)
     : m_applicationTypeName(std::move(applicationTypeName))
     , m_genericApplicationIcon(QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                                                QIcon(QStringLiteral(":/icons/generic-application.svg"))))
+                                                Artwork::icon(QStringLiteral("generic-application"))))
 {
 }
 

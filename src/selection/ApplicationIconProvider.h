@@ -13,6 +13,7 @@
 class ApplicationIconProvider : public QFileIconProvider
 {
 public:
+    // Made on the GUI thread, which alone may make the generic icon's pixmaps.
     explicit ApplicationIconProvider(QString applicationTypeName);
 
     QIcon icon(const QFileInfo &info) const override;
