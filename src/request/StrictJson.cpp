@@ -261,6 +261,13 @@ private:
             return false;
         QByteArray bytes;
         for (;;) {
+            // Plain characters are taken a run at a time: a long text
+            // would otherwise grow its buffer a byte at a time.
+            const qsizetype runStart = m_position;
+            while (!atEnd() && m_json[m_position] != '"' && m_json[m_position] != '\\'
+                   && uchar(m_json[m_position]) >= 0x20)
+                ++m_position;
+            bytes.append(m_json.sliced(runStart, m_position - runStart));
             if (atEnd())
                 return false;
             const char c = m_json[m_position++];
@@ -268,10 +275,6 @@ private:
                 break;
             if (uchar(c) < 0x20)
                 return false;
-            if (c != '\\') {
-                bytes.append(c);
-                continue;
-            }
             if (atEnd())
                 return false;
             switch (m_json[m_position++]) {
