@@ -228,16 +228,16 @@ def send_rows(build, pairs, peer):
     memory_row("HTTP/1.1", measured, sizes)
 
 
-def walk_rows(build):
-    """The drop area's bench, which compares itself with find."""
-    walk_bench = build / "bench" / "walk_bench"
-    if not walk_bench.exists():
+def own_rows(build, name, label):
+    """A bench that prints its own lines and judges itself by its status."""
+    bench = build / "bench" / name
+    if not bench.exists():
         return
-    result = subprocess.run([str(walk_bench)], capture_output=True, text=True)
+    result = subprocess.run([str(bench)], capture_output=True, text=True)
     for line in result.stdout.splitlines():
-        say(f"{'drop of a large folder (walk_bench)':<44} | {line.strip()}")
+        say(f"{label:<44} | {line.strip()}")
     if result.returncode != 0:
-        say(f"{'':<44} | walk_bench exited with {result.returncode}: MISSED")
+        say(f"{'':<44} | {name} exited with {result.returncode}: MISSED")
 
 
 def main():
@@ -257,7 +257,8 @@ def main():
         peer_folder.mkdir()
         with Peer(peer_folder, service_script) as peer:
             send_rows(build, arguments.pairs, peer)
-    walk_rows(build)
+    own_rows(build, "walk_bench", "drop of a large folder (walk_bench)")
+    own_rows(build, "answer_bench", "long refusal shown (answer_bench)")
     say(f"load average at end: {' '.join(f'{load:.2f}' for load in os.getloadavg())}")
 
 

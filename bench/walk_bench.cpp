@@ -22,6 +22,8 @@
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
 
+#include "Median.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -223,12 +225,6 @@ DropRun dropOnce(const QString &root)
     heartbeat.start();
     loop.exec();
     return run;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace
