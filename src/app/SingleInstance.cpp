@@ -6,15 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,7 +27,7 @@ namespace {
 // Every step is local and either succeeds at once or not at all; the waits
 // only bound a program that hangs.
 constexpr int connectTimeoutMs = 2000;
-constexpr int lockTimeoutMs = 10000;
+constexpr auto lockTimeout = std::chrono::seconds(10);
 
 // A socket in a shared temporary folder could belong to someone else, who
 // would then hear of our starts and keep us from opening a window.
@@ -47,6 +49,23 @@ std::optional<sockaddr_un> socketAddress(const QByteArray &path)
         return std::nullopt;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     return address;
+}
+
+// Takes the lock file's lock within the timeout; the lock lasts as long as
+// the returned descriptor is open. The kernel lets go of it when the process
+// ends, however it ends, so a crashed start never leaves it taken.
+std::optional<FileDescriptor> lockWithin(const QByteArray &path, std::chrono::milliseconds timeout)
+{
+    FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    if (file.get() < 0)
+        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return file;
 }
 
 } // namespace
@@ -82,9 +101,8 @@ SingleInstance::Claim SingleInstance::claim()
 {
     // Two starts at the same moment take turns: whoever holds the lock either
     // finds a listening program or becomes it before letting the other look.
-    // A lock left by a crashed start is stale as soon as its process is gone.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    if (!lock.tryLock(lockTimeoutMs))
+    const std::optional<FileDescriptor> lock = lockWithin(QFile::encodeName(m_socketPath + QStringLiteral(".lock")), lockTimeout);
+    if (!lock)
         return Claim::unavailable;
     if (handOver())
         return Claim::handedOver;

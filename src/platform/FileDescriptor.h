@@ -17,6 +17,10 @@ public:
         if (m_descriptor >= 0)
             ::close(m_descriptor);
     }
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : m_descriptor(other.release())
+    {
+    }
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
 

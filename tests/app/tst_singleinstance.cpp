@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -97,6 +102,24 @@ private slots:
 
         SingleInstance next(path);
         QCOMPARE(next.claim(), SingleInstance::Claim::first);
+    }
+
+    void startWaitsWhileAnotherStartHoldsTheLock()
+    {
+        const QString path = socketPath("busy");
+        const int held = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        // The other start looks for a program, finds none and lets go.
+        std::thread other([held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ::close(held);
+        });
+        SingleInstance next(path);
+        const SingleInstance::Claim claim = next.claim();
+        other.join();
+        QCOMPARE(claim, SingleInstance::Claim::first);
     }
 
     void unusableFolderStillLetsTheProgramStart()
