@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace OutcomeDetail {
 
 QString shown(const QString &detail)
@@ -12,7 +14,7 @@ QString shown(const QString &detail)
     // text around the cut is looked at: the finder would otherwise analyse
     // all of a text that may run to megabytes.
     constexpr qsizetype context = 64;
-    const QStringView around = QStringView(detail).first(maximumShownLength + context);
+    const QStringView around = QStringView(detail).first(std::min(detail.size(), maximumShownLength + context));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around.data(), around.size());
     finder.setPosition(maximumShownLength);
     if (!finder.isAtBoundary())

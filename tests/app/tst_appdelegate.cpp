@@ -146,20 +146,27 @@ private slots:
     void aLongDetailIsShownShortened_data()
     {
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("keptLength"); // -1: anywhere within bounds
         QString words;
         for (int i = 0; i < 1000000; ++i)
             words += QStringLiteral("word ");
-        QTest::newRow("ten million characters of words") << QStringLiteral("Error 500: ") + words + words;
-        QTest::newRow("one long token") << QStringLiteral("Error 403: ") + QString(1000000, QLatin1Char('x'));
+        QTest::newRow("ten million characters of words") << QStringLiteral("Error 500: ") + words + words << -1;
+        QTest::newRow("one long token") << QStringLiteral("Error 403: ") + QString(1000000, QLatin1Char('x')) << -1;
         QString emoji;
         for (int i = 0; i < 1000; ++i)
             emoji += QStringLiteral("\U0001F600");
-        QTest::newRow("characters outside the basic plane") << QStringLiteral("Error 1: ") + emoji;
+        QTest::newRow("characters outside the basic plane") << QStringLiteral("Error 1: ") + emoji << -1;
+        QTest::newRow("one character over") << QString(401, QLatin1Char('x')) << 400;
+        // One letter whose accents run from before the cut to past the text
+        // that is looked at around it: it goes whole.
+        QTest::newRow("a letter across the cut")
+            << QString(390, QLatin1Char('x')) + QLatin1Char('e') + QString(100, QChar(0x0301)) << 390;
     }
 
     void aLongDetailIsShownShortened()
     {
         QFETCH(QString, detail);
+        QFETCH(int, keptLength);
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
@@ -170,6 +177,8 @@ private slots:
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(detail.startsWith(shown.chopped(1)));
         QVERIFY(QStringView(shown).isValidUtf16());
+        if (keptLength >= 0)
+            QCOMPARE(shown.size() - 1, keptLength);
     }
 
     void backFromInvalidRequestKeepsTheTypedAddress()
