@@ -200,18 +200,22 @@ void AppDelegate::cancelSending(QObject *)
 
 void AppDelegate::showRequestContents()
 {
-    if (!m_outlets.requestDetails || !m_outlets.requestDetails->isVisible() || !m_appLocation)
+    if (!m_outlets.requestDetails || !m_outlets.requestDetails->isVisible() || !m_appLocation) {
+        // Opened again when the list is next shown: as the bundle is then.
+        m_listedBundle.reset();
         return;
-    // The same collection of fields a send makes, from the bundle as it is
-    // now; nothing is read beyond its information list.
+    }
+    // The same collection of fields a send makes. The bundle's information
+    // list is read once while the list is shown, not at every keystroke.
     const std::optional<QString> language = Locale::languageCode(m_environment.locale);
-    const std::optional<Bundle> bundle = Bundle::open(*m_appLocation, language);
-    if (!bundle) {
+    if (!m_listedBundle)
+        m_listedBundle = Bundle::open(*m_appLocation, language);
+    if (!m_listedBundle) {
         m_outlets.requestDetails->clear();
         return;
     }
     m_outlets.requestDetails->showFields(
-        collectRequestFields(*bundle, m_outlets.requestEmailField->text(), language), m_strings,
+        collectRequestFields(*m_listedBundle, m_outlets.requestEmailField->text(), language), m_strings,
         m_environment.locale);
 }
 
@@ -227,7 +231,8 @@ void AppDelegate::didDropFiles(const QList<QUrl> &, const QUrl &chosen)
 void AppDelegate::applicationChosen(const QUrl &url)
 {
     m_appLocation = url;
-    if (!isProductBundle(url, Locale::languageCode(m_environment.locale))) {
+    m_listedBundle = Bundle::open(url, Locale::languageCode(m_environment.locale));
+    if (!m_listedBundle || !isProductBundle(*m_listedBundle)) {
         showOutcome(OutcomeKind::invalidApplication, QString());
         return;
     }

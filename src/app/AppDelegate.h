@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
 #include "app/RequestContentsView.h"
+#include "platform/Bundle.h"
 #include "request/Answer.h"
 #include "platform/UrlLoader.h"
 #include "platform/UrlRequest.h"
@@ -124,6 +125,9 @@ private:
 
     Outlets m_outlets;
     std::optional<QUrl> m_appLocation;
+    // The chosen bundle as the list of a request's details shows it; kept
+    // while the list is shown.
+    std::optional<Bundle> m_listedBundle;
     QString m_requestAddress; // where the licence of the last request goes
     const AppEnvironment m_environment;
     const StringTable &m_strings;

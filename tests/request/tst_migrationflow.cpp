@@ -324,6 +324,37 @@ private slots:
         QCOMPARE(run.outlets().window->height(), heightBefore); // the room is given back
     }
 
+    // The list reads the bundle when it is shown, not at every keystroke;
+    // shown again, it shows the bundle as it is then.
+    void theDetailsReadTheBundleOnceWhileShown()
+    {
+        Run run(*m_test, m_application);
+        auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
+        QVERIFY(detailsButton);
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        const auto shownValue = [&run](const QString &name) {
+            RequestContentsView *details = run.outlets().requestDetails;
+            for (int row = 0; row < details->topLevelItemCount(); ++row) {
+                if (details->topLevelItem(row)->text(0) == name)
+                    return details->topLevelItem(row)->text(1);
+            }
+            return QString();
+        };
+        QCOMPARE(shownValue("versionShort"), QStringLiteral("4.2.1"));
+
+        QVariantMap updated = BundleFixture::quorvaneInfo();
+        updated.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("4.3"));
+        BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
+                                 BundleFixture::propertyList(updated, BundleFixture::Format::Binary));
+        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QCOMPARE(shownValue("email"), QStringLiteral("ann@example.org"));
+        QCOMPARE(shownValue("versionShort"), QStringLiteral("4.2.1"));
+
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        QCOMPARE(shownValue("versionShort"), QStringLiteral("4.3"));
+    }
+
     void tryAgainSendsTheSameAddressAtOnce()
     {
         m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
