@@ -2,12 +2,36 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace IcnsImage {
 
 namespace {
 
 constexpr qsizetype headerSize = 8; // four-character type, then big-endian length
 const QByteArrayView pngSignature("\x89PNG\r\n\x1a\n", 8);
+
+struct PngEntry
+{
+    int width;
+    QByteArrayView png;
+};
+
+// The width a PNG declares in its header, read without decoding the image;
+// none when the data does not start like a PNG.
+std::optional<int> declaredWidth(QByteArrayView png)
+{
+    constexpr qsizetype widthOffset = 16; // signature, header length, "IHDR"
+    if (png.size() < widthOffset + 4 || !png.startsWith(pngSignature) || png.sliced(12, 4) != QByteArrayView("IHDR"))
+        return std::nullopt;
+    const quint32 width = qFromBigEndian<quint32>(png.data() + widthOffset);
+    if (width == 0 || width > quint32(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(width);
+}
 
 } // namespace
 
@@ -19,25 +43,29 @@ std::optional<QImage> decode(QByteArrayView icns, int preferredSide)
     if (declared < headerSize || declared > icns.size())
         return std::nullopt;
 
-    std::optional<QImage> best;
+    std::vector<PngEntry> entries;
     for (qsizetype offset = headerSize; declared - offset >= headerSize;) {
         const qsizetype length = qFromBigEndian<quint32>(icns.data() + offset + 4);
         if (length < headerSize || length > declared - offset)
             break; // a broken entry: nothing after it can be located
         const QByteArrayView contents = icns.sliced(offset + headerSize, length - headerSize);
         offset += length;
-        if (!contents.startsWith(pngSignature))
-            continue;
-        QImage image;
-        if (!image.loadFromData(contents, "PNG") || image.isNull())
-            continue;
-        const bool bigEnough = image.width() >= preferredSide;
-        const bool bestIsBigEnough = best && best->width() >= preferredSide;
-        if (!best || (bigEnough && (!bestIsBigEnough || image.width() < best->width()))
-            || (!bigEnough && !bestIsBigEnough && image.width() > best->width()))
-            best = std::move(image);
+        if (const std::optional<int> width = declaredWidth(contents))
+            entries.push_back({*width, contents});
     }
-    return best;
+    // Icon files carry pictures up to 1024 wide: only the one to be shown
+    // is decoded, the next best when it turns out broken.
+    const auto preference = [preferredSide](const PngEntry &entry) {
+        return entry.width >= preferredSide ? std::pair(0, entry.width) : std::pair(1, -entry.width);
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&preference](const PngEntry &a, const PngEntry &b) { return preference(a) < preference(b); });
+    for (const PngEntry &entry : entries) {
+        QImage image;
+        if (image.loadFromData(entry.png, "PNG") && !image.isNull())
+            return image;
+    }
+    return std::nullopt;
 }
 
 } // namespace IcnsImage
