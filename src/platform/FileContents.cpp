@@ -4,30 +4,33 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace FileContents {
 
-std::optional<QByteArray> readRegularFile(const QString &path, std::optional<qint64> maximumSize)
+std::optional<FileDescriptor> openRegularFile(const QString &path, std::optional<qint64> maximumSize)
 {
     // Opening a FIFO for reading blocks until a writer comes; O_NONBLOCK
     // returns at once, and the type is checked on the opened file so that
     // nothing can swap it between the check and the read.
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int descriptor = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
-        || (maximumSize && status.st_size > *maximumSize)) {
-        ::close(descriptor);
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || (maximumSize && status.st_size > *maximumSize))
         return std::nullopt;
-    }
+    return file;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, std::optional<qint64> maximumSize)
+{
+    std::optional<FileDescriptor> opened = openRegularFile(path, maximumSize);
+    if (!opened)
+        return std::nullopt;
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
+    if (!file.open(opened->get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
-    }
+    opened->release(); // the file closes it now
     // With a cap, one byte past it is read, so that a file that grew since
     // the size check is still refused.
     QByteArray contents = maximumSize ? file.read(*maximumSize + 1) : file.readAll();

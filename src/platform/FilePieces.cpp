@@ -1,13 +1,10 @@
 #include "platform/FilePieces.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/FileContents.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FilePieces {
@@ -37,15 +34,10 @@ qsizetype fill(int descriptor, char *buffer, qsizetype size)
 Outcome read(const QString &path, qint64 maximumSize, qsizetype pieceSize,
              const std::function<void(QByteArrayView piece)> &receiver, std::stop_token stop)
 {
-    // Opening a FIFO for reading blocks until a writer comes; O_NONBLOCK
-    // returns at once, and the type is checked on the opened file so that
-    // nothing can swap it between the check and the read.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
+    const std::optional<FileDescriptor> opened = FileContents::openRegularFile(path, maximumSize);
+    if (!opened)
         return Outcome::unreadable;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maximumSize)
-        return Outcome::unreadable;
+    const FileDescriptor &file = *opened;
 
     QByteArray buffer(pieceSize, Qt::Uninitialized);
     qint64 total = 0;
