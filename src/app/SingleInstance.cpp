@@ -15,10 +15,10 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -80,9 +80,12 @@ SingleInstance::~SingleInstance()
 {
     if (m_listener < 0)
         return;
+    // The name goes first: a start in between then finds no socket and
+    // listens itself, rather than finding this one dead and having its own
+    // new socket removed by this unlink.
+    ::unlink(QFile::encodeName(m_socketPath).constData());
     m_connections.reset();
     ::close(m_listener);
-    ::unlink(QFile::encodeName(m_socketPath).constData());
 }
 
 QString SingleInstance::socketPathFor(const QString &settingsFile, const QString &runtimeFolder,
@@ -117,20 +120,15 @@ bool SingleInstance::handOver() const
     const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(m_socketPath));
     if (!address)
         return false;
-    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // Blocking, with a time limit: a listener whose queue is full takes the
+    // connection once it has accepted the ones before.
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
         return false;
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0) {
-        // A listener whose queue is full takes the connection a little later.
-        if (errno != EAGAIN && errno != EINPROGRESS)
-            return false;
-        pollfd writable{socket.get(), POLLOUT, 0};
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::poll(&writable, 1, connectTimeoutMs) != 1
-            || ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
-            return false;
-    }
+    const timeval limit{connectTimeoutMs / 1000, (connectTimeoutMs % 1000) * 1000};
+    if (::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0
+        || ::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
+        return false;
     // The connection itself is the request; there is nothing else to say.
     return peerIsThisUser(socket.get());
 }

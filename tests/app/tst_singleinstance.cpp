@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -120,6 +121,40 @@ private slots:
         const SingleInstance::Claim claim = next.claim();
         other.join();
         QCOMPARE(claim, SingleInstance::Claim::first);
+    }
+
+    // A running program busy elsewhere may have a full queue of starts to
+    // accept: a later start waits its turn instead of taking it for dead.
+    void startWaitsWhileTheRunningProgramsQueueIsFull()
+    {
+        const QString path = socketPath("queue");
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener, 0), 0);
+        // One start already waits to be accepted: the queue is full.
+        const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QCOMPARE(::connect(waiting, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        std::thread program([listener] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Both starts, or as many as come within a few seconds.
+            for (int accepted = 0; accepted < 2; ++accepted) {
+                pollfd incoming{listener, POLLIN, 0};
+                if (::poll(&incoming, 1, 5000) != 1)
+                    break;
+                ::close(::accept(listener, nullptr, nullptr));
+            }
+        });
+
+        SingleInstance later(path);
+        const SingleInstance::Claim claim = later.claim();
+        program.join();
+        ::close(waiting);
+        ::close(listener);
+        QCOMPARE(claim, SingleInstance::Claim::handedOver);
+        QVERIFY(QFileInfo::exists(path)); // the running program's socket stays
     }
 
     void unusableFolderStillLetsTheProgramStart()
