@@ -35,6 +35,10 @@ QStringList argumentsOf(int argc, char *argv[])
 std::optional<int> answerBeforeStart(const QStringList &arguments, const QLocale &locale,
                                      const QProcessEnvironment &processEnvironment)
 {
+    // The usual start, with no argument and a display, prints nothing: it
+    // needs no string table here.
+    if (arguments.size() <= 1 && GraphicalSession::isReachable(processEnvironment))
+        return std::nullopt;
     const StringTable strings(locale);
     const CommandLine::Reply reply =
         CommandLine(strings, QStringLiteral(QUORVANE_VERSION)).interpret(arguments);
@@ -61,17 +65,18 @@ int main(int argc, char *argv[])
         return *status;
 
     QApplication app(argc, argv);
+    // A start that only raises the running window goes no further.
+    SingleInstance instance(SingleInstance::socketPathFor(
+        environment.settingsFile, processEnvironment.value(QStringLiteral("XDG_RUNTIME_DIR")), QDir::tempPath()));
+    if (instance.claim() == SingleInstance::Claim::handedOver)
+        return 0;
+
     QApplication::setStyle(new ArtworkStyle); // before any window exists
     QApplication::setApplicationName(QStringLiteral("Quorvane Migrator"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnvik"));
     QApplication::setDesktopFileName(QStringLiteral("com.tarnvik.QuorvaneMigrator"));
     QApplication::setWindowIcon(Artwork::icon(QStringLiteral("com.tarnvik.QuorvaneMigrator")));
-
-    SingleInstance instance(SingleInstance::socketPathFor(
-        environment.settingsFile, processEnvironment.value(QStringLiteral("XDG_RUNTIME_DIR")), QDir::tempPath()));
-    if (instance.claim() == SingleInstance::Claim::handedOver)
-        return 0;
 
     MigratorApplication migrator(environment);
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&migrator] { migrator.raiseWindow(); });
