@@ -13,13 +13,6 @@ const QString endpointPath = QStringLiteral("/ressources/quorvane/migration2.php
 // texts of the pieces join without padding between them.
 constexpr qsizetype filePiece = 3 * 64 * 1024;
 
-// The value's bytes at the end of the body; false, with the body as it was,
-// when a text cannot be encoded exactly.
-bool appendText(QByteArray &body, const QString &text)
-{
-    return Utf8::appendEncoded(body, text);
-}
-
 // The Base64 text of the file at the end of the body, written as the file
 // is read; nothing when it cannot be read whole. False once stopped.
 bool appendBase64OfFile(QByteArray &body, const QString &path, const std::stop_token &stop)
@@ -123,7 +116,7 @@ std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const
             if (value.isFile()) {
                 if (!appendBase64OfFile(body, value.filePath(), stop))
                     return std::nullopt;
-            } else if (!appendText(body, value.text())) {
+            } else if (!Utf8::appendEncoded(body, value.text())) {
                 body.truncate(partStart);
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "request/RequestFields.h"
 
+#include "platform/Base64.h"
 #include "platform/Bundle.h"
 #include "platform/Utf8.h"
 
@@ -59,7 +60,7 @@ FieldValue FieldValue::base64OfFile(QString path, qint64 fileSize)
 qint64 FieldValue::encodedSize() const
 {
     if (m_file)
-        return (m_file->size + 2) / 3 * 4;
+        return Base64::encodedLength(m_file->size);
     return QStringView(m_text).toUtf8().size();
 }
 
