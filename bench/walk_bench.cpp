@@ -16,8 +16,8 @@
 // reached or a stall reaches 50 ms.
 
 #include "app/MigratorApplication.h"
-#include "platform/DirectoryWalk.h"
-#include "platform/FileFacts.h"
+#include "files/DirectoryWalk.h"
+#include "files/FileFacts.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"

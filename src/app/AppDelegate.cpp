@@ -9,7 +9,7 @@
 #include "platform/Bundle.h"
 #include "platform/Controls.h"
 #include "platform/Locale.h"
-#include "platform/UrlLoaderModule.h"
+#include "network/UrlLoaderModule.h"
 #include "platform/Workspace.h"
 #include "request/Answer.h"
 #include "request/EmailAddress.h"

@@ -1,13 +1,21 @@
 #include "platform/Bundle.h"
 
-#include "platform/PropertyList.h"
-#include "platform/StringsFile.h"
+#include "files/FileContents.h"
+#include "formats/PropertyList.h"
+#include "formats/StringsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace {
+
+// The file's bytes as far as a reader of property lists and strings files
+// takes them: nothing for a missing, special or oversized file.
+std::optional<QByteArray> readInfoFile(const QString &path)
+{
+    return FileContents::readRegularFile(path, PropertyList::maximumFileSize);
+}
 
 QString infoPlistPath(const QDir &bundle)
 {
@@ -32,8 +40,9 @@ void applyLocalizedStrings(const QDir &bundle, const QString &languageCode, QVar
 {
     for (const QString &folder : localizedFolderNames(languageCode)) {
         for (const QString &resources : {QStringLiteral("Contents/Resources/"), QStringLiteral("Resources/")}) {
-            const std::optional<StringsFile::Entries> strings = StringsFile::read(
-                bundle.filePath(resources + folder + QStringLiteral("/InfoPlist.strings")));
+            const std::optional<QByteArray> data =
+                readInfoFile(bundle.filePath(resources + folder + QStringLiteral("/InfoPlist.strings")));
+            const std::optional<StringsFile::Entries> strings = data ? StringsFile::parse(*data) : std::nullopt;
             if (!strings)
                 continue;
             for (auto it = strings->cbegin(); it != strings->cend(); ++it)
@@ -62,7 +71,9 @@ std::optional<Bundle> Bundle::open(const QUrl &url, const std::optional<QString>
     if (!folder.isReadable())
         return std::nullopt;
 
-    QVariantMap info = PropertyList::readDictionary(infoPlistPath(folder)).value_or(QVariantMap());
+    const std::optional<QByteArray> infoPlist = readInfoFile(infoPlistPath(folder));
+    QVariantMap info =
+        (infoPlist ? PropertyList::parseDictionary(*infoPlist) : std::nullopt).value_or(QVariantMap());
     if (languageCode && !languageCode->isEmpty())
         applyLocalizedStrings(folder, *languageCode, info);
     return Bundle(url, std::move(info));

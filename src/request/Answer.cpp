@@ -1,6 +1,6 @@
 #include "request/Answer.h"
 
-#include "request/StrictJson.h"
+#include "formats/StrictJson.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/OutcomeKind.h"
-#include "platform/UrlRequest.h"
+#include "network/UrlRequest.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UrlRequest.h"
+#include "network/UrlRequest.h"
 #include "request/RequestFields.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "request/RequestFields.h"
 
-#include "platform/Base64.h"
+#include "formats/Base64.h"
 #include "platform/Bundle.h"
-#include "platform/Utf8.h"
+#include "formats/Utf8.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "platform/Artwork.h"
 #include "platform/Bundle.h"
-#include "platform/FileContents.h"
-#include "platform/FileFacts.h"
-#include "platform/IcnsImage.h"
+#include "files/FileContents.h"
+#include "files/FileFacts.h"
+#include "selection/IcnsImage.h"
 
 #include <QDir>
 #include <QIconEngine>

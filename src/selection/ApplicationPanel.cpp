@@ -1,6 +1,6 @@
 #include "selection/ApplicationPanel.h"
 
-#include "platform/FileFacts.h"
+#include "files/FileFacts.h"
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "selection/DropAcceptance.h"
 
-#include "platform/DirectoryWalk.h"
-#include "platform/FileFacts.h"
+#include "files/DirectoryWalk.h"
+#include "files/FileFacts.h"
 
 DropAcceptance::DropAcceptance(QStringList expectedExt, bool lookOnlyForFolders)
     : m_expectedExt(std::move(expectedExt))

@@ -5,8 +5,8 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/PropertyList.h"
-#include "platform/StringsFile.h"
+#include "formats/PropertyList.h"
+#include "formats/StringsFile.h"
 
 #include <QVariant>
 

@@ -1,5 +1,5 @@
 #include "platform/Bundle.h"
-#include "platform/PropertyList.h"
+#include "formats/PropertyList.h"
 #include "support/BundleFixture.h"
 
 #include <QDateTime>

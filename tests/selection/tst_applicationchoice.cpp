@@ -1,6 +1,6 @@
 #include "app/MigratorApplication.h"
 #include "platform/Controls.h"
-#include "platform/DirectoryWalk.h"
+#include "files/DirectoryWalk.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"

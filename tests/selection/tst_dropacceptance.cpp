@@ -1,4 +1,4 @@
-#include "platform/DirectoryWalk.h"
+#include "files/DirectoryWalk.h"
 #include "selection/DropAcceptance.h"
 #include "support/BundleFixture.h"
 

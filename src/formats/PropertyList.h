@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// Reads property lists (XML or binary) whose root is a dictionary.
+//
+// The files come from bundles anyone can make, so the reader guards the
+// parser: a size cap; before parsing, a structural check (nesting depth,
+// node count, XML well-formedness, no text or key that libplist would read
+// differently, a NUL above all); the parse itself on a thread with a
+// generous stack, where the conversion to Qt values enforces the same
+// limits again. Anything it cannot read gives no value rather than a crash
+// or a hang. Texts are QStrings only when they are exact UTF-8.
+namespace PropertyList {
+
+constexpr qint64 maximumFileSize = 1024 * 1024; // far above any real Info.plist
+constexpr int maximumDepth = 512;
+constexpr qint64 maximumNodeCount = 262144;
+
+std::optional<QVariantMap> parseDictionary(const QByteArray &data);
+
+// Exposed for tests: whether the structure is within the limits above.
+bool isWithinLimits(const QByteArray &data);
+
+} // namespace PropertyList
