@@ -6,17 +6,17 @@
 //       "pair <ms to build> <ms for base64 -w0 of the receipt> <extra kB while building>"
 //       Each build runs in a process of its own, as the program's first
 //       send does.
-//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS as-built|http1.1
+//   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS
 //       "pair <ms to send> <ms for curl> <extra kB while sending> <curl's peak kB>
 //             <processor ms of the send> <processor ms of curl>"
 //       URL is a site root; the request goes to its migration endpoint,
-//       which trusts CA_PEM only inside this process. "http1.1" keeps the
-//       request to HTTP/1.1, where the program's own takes HTTP/2 when the
-//       server offers it.
+//       which trusts CA_PEM only inside this process. The request takes
+//       HTTP/2 where the server offers it; a server that offers HTTP/1.1
+//       only gets the HTTP/1.1 row.
 // Both first print "sizes <receipt bytes> <body bytes>".
 
 #include "platform/Bundle.h"
-#include "platform/NetworkUrlLoader.h"
+#include "network/NetworkUrlLoader.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
 
@@ -192,15 +192,13 @@ int build(const QString &bundlePath, const QString &receiptPath, int pairs)
 }
 
 int send(const QString &bundlePath, const QString &siteRoot, const QString &caPath,
-         const QString &curlHttpOption, int pairs, const QString &scratch, bool http1Only)
+         const QString &curlHttpOption, int pairs, const QString &scratch)
 {
     QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
     trust.addCaCertificates(QSslCertificate::fromPath(caPath));
     QSslConfiguration::setDefaultConfiguration(trust);
     const QUrl endpoint = *migrationEndpoint(siteRoot);
-    UrlRequest request = buildRequest(bundlePath, endpoint);
-    if (http1Only)
-        request.httpVersion = UrlRequest::HttpVersion::http1_1;
+    const UrlRequest request = buildRequest(bundlePath, endpoint);
     std::printf("sizes %lld %lld\n", static_cast<long long>(QFileInfo(bundlePath + "/Contents/_MASReceipt/receipt").size()),
                 static_cast<long long>(request.body.size()));
 
@@ -277,10 +275,10 @@ int main(int argc, char *argv[])
     const QString receiptPath = bundlePath + QStringLiteral("/Contents/_MASReceipt/receipt");
     if (mode == QLatin1String("build") && arguments.size() == 4)
         return build(bundlePath, receiptPath, arguments.at(3).toInt());
-    if (mode == QLatin1String("send") && arguments.size() == 8)
+    if (mode == QLatin1String("send") && arguments.size() == 7)
         return send(bundlePath, arguments.at(3), arguments.at(4), arguments.at(5), arguments.at(6).toInt(),
-                    folder.path(), arguments.at(7) == QLatin1String("http1.1"));
+                    folder.path());
     std::fprintf(stderr, "usage: request_bench build RECEIPT_BYTES PAIRS\n"
-                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS as-built|http1.1\n");
+                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS\n");
     return 2;
 }

@@ -75,8 +75,8 @@ class XServer:
 
 
 class Peer:
-    """nginx over TLS, offering HTTP/2 and HTTP/1.1, in front of the stand-in
-    of the service (plain HTTP)."""
+    """nginx over TLS in front of the stand-in of the service (plain HTTP):
+    one port offering HTTP/2 and HTTP/1.1, one offering HTTP/1.1 only."""
 
     def __init__(self, folder, service_script):
         self.folder = pathlib.Path(folder)
@@ -99,6 +99,7 @@ class Peer:
         wait_for_port(service_port, self.service, "the stand-in service")
 
         self.http2_port = free_port()
+        self.http1_port = free_port()
         for temporary in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
             (folder / temporary).mkdir()
             (folder / temporary).chmod(0o777)
@@ -119,11 +120,13 @@ http {{
     client_max_body_size 64m;
     client_body_buffer_size 32m;
     server {{ listen 127.0.0.1:{self.http2_port} ssl http2; {tls} {proxy} }}
+    server {{ listen 127.0.0.1:{self.http1_port} ssl; {tls} {proxy} }}
 }}
 """)
         self.nginx = subprocess.Popen(["nginx", "-p", str(folder), "-c", str(folder / "nginx.conf"),
                                        "-g", "daemon off;"], stderr=subprocess.DEVNULL)
         wait_for_port(self.http2_port, self.nginx, "nginx")
+        wait_for_port(self.http1_port, self.nginx, "nginx")
         return self
 
     def __exit__(self, *exception):
@@ -196,9 +199,9 @@ def build_rows(build, pairs):
 def send_rows(build, pairs, peer):
     bench = str(build / "bench" / "request_bench")
 
-    def measure(port, curl_option, protocol):
+    def measure(port, curl_option):
         return pairs_of([bench, "send", str(RECEIPT_BYTES), f"https://127.0.0.1:{port}", str(peer.ca),
-                         curl_option, str(pairs), protocol])
+                         curl_option, str(pairs)])
 
     def memory_row(label, measured, sizes):
         memory = [m[2] * 1024 / sizes[1] for m in measured]
@@ -209,7 +212,7 @@ def send_rows(build, pairs, peer):
 
     # The request as the program sends it, to nginx, which offers HTTP/2,
     # against curl, which takes HTTP/2 there too.
-    measured, sizes = measure(peer.http2_port, "--http2", "as-built")
+    measured, sizes = measure(peer.http2_port, "--http2")
     ratios = [m[0] / m[1] for m in measured]
     row("send of that request, start to answer",
         f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http2",
@@ -219,8 +222,9 @@ def send_rows(build, pairs, peer):
         f"{statistics.median(m[4] for m in measured):.1f} ms vs {statistics.median(m[5] for m in measured):.1f} ms curl --http2",
         ratio_text(processor))
     memory_row("HTTP/2", measured, sizes)
-    # The same request kept to HTTP/1.1, against curl kept to it as well.
-    measured, sizes = measure(peer.http2_port, "--http1.1", "http1.1")
+    # The same request to a server that offers HTTP/1.1 only, against curl
+    # kept to it as well.
+    measured, sizes = measure(peer.http1_port, "--http1.1")
     ratios = [m[0] / m[1] for m in measured]
     row("  the same over HTTP/1.1",
         f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http1.1",

@@ -270,8 +270,6 @@ private slots:
         const UrlRequest request = makeMigrationRequest(endpoint, oneField("lang", "en"), boundary);
         QCOMPARE(request.url, endpoint);
         QCOMPARE(request.httpMethod, QByteArray("POST"));
-        QCOMPARE(request.cachePolicy, UrlRequest::CachePolicy::reloadIgnoringCacheData);
-        QCOMPARE(request.httpVersion, UrlRequest::HttpVersion::any);
         QCOMPARE(request.timeoutInterval, std::chrono::milliseconds(60000));
         const QList<std::pair<QByteArray, QByteArray>> headers{
             {"Content-Type", "multipart/form-data; boundary=-----KVRequestBoundary-----"},

@@ -1,0 +1,322 @@
+#include "network/NetworkUrlLoader.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <memory>
+
+namespace {
+
+// Redirects kept within reason; past this the last redirect stands as the
+// answer.
+constexpr int maxRedirects = 10;
+
+// Qt fills the reply's buffer no further than this before it stops reading
+// from the connection; the answer is taken out of it as it arrives.
+constexpr qint64 answerReadBuffer = 64 * 1024;
+
+// The request body as Qt reads it for the upload: a stream that can only go
+// forwards. Over HTTP/1.1 Qt sends a request again when its connection broke
+// before the answer (up to three times), but only after rewinding the body;
+// a stream that cannot rewind makes it fail the transfer instead, so the
+// service sees each request at most once (over HTTP/2, Qt fails the stream
+// without sending it again). Qt reads the stream piece by piece, over
+// HTTP/1.1 and HTTP/2 alike, without gathering copies of the body first,
+// since the request states its length; a body in memory would be copied
+// several times over HTTP/2.
+class OneWayBody : public QIODevice
+{
+public:
+    OneWayBody(QByteArray body, QObject *parent)
+        : QIODevice(parent)
+        , m_body(std::move(body))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // What went out cannot be started over.
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_position; }
+    qint64 size() const override { return m_body.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 length = std::min(maxSize, m_body.size() - m_position);
+        if (length <= 0)
+            return -1; // the end: there is nothing more to come
+        std::memcpy(data, m_body.constData() + m_position, size_t(length));
+        m_position += length;
+        return length;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_body; // shares the caller's bytes: no copy
+    qint64 m_position = 0;
+};
+
+struct Transfer
+{
+    UrlRequest request;
+    UrlLoader::Completion completion;
+    int redirects = 0;
+    QByteArray answer;
+    bool answerCut = false; // stopped at the size limit
+    bool cancelled = false; // by the loader itself, never by a timeout
+    bool completed = false;
+
+    void complete(std::optional<QByteArray> body, std::optional<UrlResponse> response,
+                  std::optional<TransportError> error)
+    {
+        if (completed)
+            return;
+        completed = true;
+        completion(std::move(body), std::move(response), std::move(error));
+    }
+
+    // Moves what the reply has into the answer, up to one byte past the
+    // limit; true once that byte is there.
+    bool takeAnswer(QNetworkReply &reply)
+    {
+        const qint64 room = UrlLoader::maximumAnswerSize + 1 - answer.size();
+        if (room > 0)
+            answer += reply.read(room);
+        return answer.size() > UrlLoader::maximumAnswerSize;
+    }
+};
+
+TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        return TransportError::cannotConnectToHost;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ContentReSendError: // the connection broke and the body cannot be sent again
+        return TransportError::networkConnectionLost;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportError::secureConnectionFailed;
+    case QNetworkReply::TimeoutError:
+        return TransportError::timedOut;
+    default:
+        return TransportError::unknown;
+    }
+}
+
+// Qt reports 4xx and 5xx statuses through error() as well; those are
+// answers of the server, while the codes below 100, and a request that
+// would have had to be sent again, are failures of the connection itself.
+bool failedBelowHttp(QNetworkReply::NetworkError error)
+{
+    return (error != QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
+           || error == QNetworkReply::ContentReSendError;
+}
+
+bool keepsMethodAndBody(int status)
+{
+    return status == 307 || status == 308;
+}
+
+QNetworkRequest networkRequest(const UrlRequest &request)
+{
+    QNetworkRequest result(request.url);
+    result.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    result.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Qt's own policies would turn a POST answered with 302 or 303 into a
+    // GET without its body; redirects are followed by hand instead.
+    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                        QNetworkRequest::ManualRedirectPolicy);
+    result.setTransferTimeout(int(request.timeoutInterval.count()));
+    result.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+    for (const auto &[field, value] : request.headerFields)
+        result.setRawHeader(field, value);
+    if (!request.body.isEmpty()) {
+        // The body streams out of OneWayBody only when Qt knows its length
+        // beforehand; otherwise Qt would first copy all of it.
+        result.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        if (!result.header(QNetworkRequest::ContentLengthHeader).isValid())
+            result.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    }
+    return result;
+}
+
+} // namespace
+
+class NetworkUrlLoader::Session : public QObject
+{
+public:
+    explicit Session(QEventLoop &loop)
+        : m_loop(loop)
+    {
+    }
+
+    void start(std::shared_ptr<Transfer> transfer) { send(std::move(transfer)); }
+
+    // Cancels what is in flight and ends the thread's event loop.
+    void stop()
+    {
+        cancelAll();
+        m_loop.quit();
+    }
+
+private:
+    void cancelAll()
+    {
+        const auto inFlight = m_inFlight;
+        for (auto it = inFlight.cbegin(); it != inFlight.cend(); ++it) {
+            it.value()->cancelled = true;
+            it.key()->abort(); // finishes the reply, which completes the transfer
+            it.value()->complete(std::nullopt, std::nullopt, TransportError{TransportError::cancelled});
+        }
+        m_inFlight.clear();
+    }
+
+    QNetworkAccessManager &manager()
+    {
+        // Made on first use so that it belongs to the worker thread. No
+        // cache is ever installed.
+        if (!m_manager)
+            m_manager = new QNetworkAccessManager(this);
+        return *m_manager;
+    }
+
+    void send(std::shared_ptr<Transfer> transfer)
+    {
+        const UrlRequest &request = transfer->request;
+        QIODevice *body = request.body.isEmpty() ? nullptr : new OneWayBody(request.body, this);
+        QNetworkReply *reply = manager().sendCustomRequest(networkRequest(request), request.httpMethod, body);
+        if (body)
+            body->setParent(reply);
+        reply->setReadBufferSize(answerReadBuffer);
+        transfer->answer.clear();
+        m_inFlight.insert(reply, transfer);
+        connect(reply, &QIODevice::readyRead, this, [this, reply] { read(reply); });
+        connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    }
+
+    void read(QNetworkReply *reply)
+    {
+        const std::shared_ptr<Transfer> transfer = m_inFlight.value(reply);
+        if (!transfer || transfer->answerCut)
+            return;
+        if (transfer->takeAnswer(*reply)) {
+            // Enough to know the answer is not the service's: the rest is
+            // neither read nor kept.
+            transfer->answerCut = true;
+            reply->abort(); // finishes the reply
+        }
+    }
+
+    void finished(QNetworkReply *reply)
+    {
+        reply->deleteLater();
+        const std::shared_ptr<Transfer> transfer = m_inFlight.take(reply);
+        if (!transfer)
+            return;
+        if (transfer->cancelled) {
+            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cancelled});
+            return;
+        }
+
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const std::optional<int> status = statusAttribute.isValid()
+                                              ? std::optional<int>(statusAttribute.toInt())
+                                              : std::nullopt;
+        if (transfer->answerCut) {
+            transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+            return;
+        }
+
+        QNetworkReply::NetworkError error = reply->error();
+        // Qt tries to rewind the body on a 307 or 308 answer even when it
+        // leaves the redirect to the loader; that fails, and the answer
+        // stands as it came.
+        if (error == QNetworkReply::ContentReSendError && status && keepsMethodAndBody(*status))
+            error = QNetworkReply::NoError;
+        if (error == QNetworkReply::OperationCanceledError) {
+            // Qt ends a transfer that outlived its transfer timeout as if it
+            // had been aborted. The loader marks its own cancellations, so an
+            // unmarked one is the idle timeout: a failure, with no response.
+            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::timedOut});
+            return;
+        }
+
+        if (failedBelowHttp(error)) {
+            std::optional<UrlResponse> response;
+            if (status)
+                response = UrlResponse{reply->url(), status};
+            transfer->complete(std::nullopt, response, TransportError{transportErrorCode(error)});
+            return;
+        }
+
+        if (status && keepsMethodAndBody(*status) && follow(transfer, *reply))
+            return;
+        transfer->takeAnswer(*reply);
+        transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+    }
+
+    // Sends the request again to the redirect's target when it is HTTPS and
+    // the hop limit allows it: the server asked for it, so it is no repeat.
+    bool follow(const std::shared_ptr<Transfer> &transfer, const QNetworkReply &reply)
+    {
+        const QByteArray location = reply.rawHeader(QByteArrayLiteral("Location"));
+        if (location.isEmpty() || transfer->redirects >= maxRedirects)
+            return false;
+        const QUrl target = reply.url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+        if (!target.isValid() || target.scheme() != QLatin1String("https"))
+            return false;
+        ++transfer->redirects;
+        transfer->request.url = target;
+        send(transfer);
+        return true;
+    }
+
+    QEventLoop &m_loop;
+    QNetworkAccessManager *m_manager = nullptr;
+    QHash<QNetworkReply *, std::shared_ptr<Transfer>> m_inFlight;
+};
+
+NetworkUrlLoader::NetworkUrlLoader()
+{
+    // A std::thread rather than a QThread: QThread::wait() returns before the
+    // thread has really ended, while thread-local state (OpenSSL's among it)
+    // may still be being released. join() waits for all of it.
+    std::promise<Session *> ready;
+    std::future<Session *> session = ready.get_future();
+    m_thread = std::thread([&ready] {
+        QEventLoop loop;
+        Session running(loop);
+        ready.set_value(&running);
+        loop.exec();
+    }); // the session, its manager and its replies end with the loop, on this thread
+    m_session = session.get();
+}
+
+NetworkUrlLoader::~NetworkUrlLoader()
+{
+    QMetaObject::invokeMethod(m_session, [session = m_session] { session->stop(); },
+                              Qt::QueuedConnection);
+    m_thread.join();
+}
+
+void NetworkUrlLoader::startTransfer(const UrlRequest &request, Completion completion)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->request = request; // shares the body's bytes
+    transfer->completion = std::move(completion);
+    QMetaObject::invokeMethod(
+        m_session, [session = m_session, transfer] { session->start(transfer); },
+        Qt::QueuedConnection);
+}

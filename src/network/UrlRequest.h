@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+// An HTTP request as the URL loader sends it: header fields go out in the
+// order they were added, the body byte for byte. The answer always comes
+// from the network (no cache is read or written), over HTTP/2 when the
+// server offers it, else HTTP/1.1.
+struct UrlRequest
+{
+    QUrl url;
+    // The transfer fails once it has been idle for this long.
+    std::chrono::milliseconds timeoutInterval{std::chrono::seconds(60)};
+    QByteArray httpMethod = QByteArrayLiteral("GET");
+    QList<std::pair<QByteArray, QByteArray>> headerFields;
+    QByteArray body;
+
+    void addValue(const QByteArray &value, const QByteArray &headerField)
+    {
+        headerFields.append({headerField, value});
+    }
+};
+
+// The response to a transfer, also when its status reports a failure.
+struct UrlResponse
+{
+    QUrl url;
+    // Absent when the response is not an HTTP response.
+    std::optional<int> statusCode;
+};
+
+// A transfer that failed below HTTP: no connection, no trusted
+// certificate, a broken or idle connection, or cancelled.
+struct TransportError
+{
+    enum Code {
+        cancelled = -999,
+        unknown = -1,
+        timedOut = -1001,
+        cannotConnectToHost = -1004,
+        networkConnectionLost = -1005,
+        secureConnectionFailed = -1200,
+    };
+
+    Code code = unknown;
+};
