@@ -1,9 +1,8 @@
 #include "request/MigrationRequest.h"
 
-#include "platform/Base64.h"
-#include "platform/FilePieces.h"
-#include "platform/LargePages.h"
-#include "platform/Utf8.h"
+#include "formats/Base64.h"
+#include "files/FilePieces.h"
+#include "formats/Utf8.h"
 
 namespace {
 
@@ -63,7 +62,6 @@ std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const Reque
 {
     UrlRequest request;
     request.url = endpoint;
-    request.cachePolicy = UrlRequest::CachePolicy::reloadIgnoringCacheData;
     request.timeoutInterval = timeout;
     request.httpMethod = QByteArrayLiteral("POST");
     request.addValue(QStringLiteral("multipart/form-data; boundary=%1").arg(boundary).toUtf8(),
@@ -102,7 +100,6 @@ std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     if (opening) {
         body.reserve(bodyCapacity(fields, opening->size(), closing ? closing->size() : 0));
-        LargePages::prefer(body.data(), size_t(body.capacity()));
         for (const auto &[name, value] : fields) {
             if (stop.stop_requested())
                 return std::nullopt;
