@@ -59,12 +59,12 @@ std::optional<int> answerBeforeStart(const QStringList &arguments, const QLocale
 
 int main(int argc, char *argv[])
 {
-    const AppEnvironment environment = AppEnvironment::standard();
     const QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
-    if (const auto status = answerBeforeStart(argumentsOf(argc, argv), environment.locale, processEnvironment))
+    if (const auto status = answerBeforeStart(argumentsOf(argc, argv), QLocale::system(), processEnvironment))
         return *status;
 
     QApplication app(argc, argv);
+    const AppEnvironment environment = AppEnvironment::standard();
     // A start that only raises the running window goes no further.
     SingleInstance instance(SingleInstance::socketPathFor(
         environment.settingsFile, processEnvironment.value(QStringLiteral("XDG_RUNTIME_DIR")), QDir::tempPath()));

@@ -1,20 +1,9 @@
 #include "app/AppEnvironment.h"
 
-#include "platform/UrlLoaderModule.h"
+#include "network/UrlLoaderModule.h"
 #include "platform/UserDefaults.h"
 
-#include <QFileInfo>
-
-namespace {
-
-// The folder of the running program, symbolic links resolved; known before
-// the application object exists, which the environment is made before.
-QString programFolder()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
-} // namespace
+#include <QCoreApplication>
 
 AppEnvironment AppEnvironment::standard()
 {
@@ -23,6 +12,6 @@ AppEnvironment AppEnvironment::standard()
         UserDefaults::standardSettingsFile(),
         QLocale::system(),
         std::chrono::seconds(60),
-        UrlLoaderModule::standardLocation(programFolder()),
+        UrlLoaderModule::standardLocation(QCoreApplication::applicationDirPath()),
     };
 }

@@ -19,5 +19,7 @@ struct AppEnvironment
 
     // The compiled-in web site root, the user's settings file and locale,
     // the module beside the program or in its private library folder.
+    // Made once the application object exists, which knows the program's
+    // folder on every system.
     static AppEnvironment standard();
 };

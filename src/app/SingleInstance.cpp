@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
-#include "platform/FileDescriptor.h"
+#include "files/FileDescriptor.h"
+#include "files/SystemSpecific.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,11 +34,8 @@ constexpr auto lockTimeout = std::chrono::seconds(10);
 // would then hear of our starts and keep us from opening a window.
 bool peerIsThisUser(int descriptor)
 {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return false;
-    return peer.uid == geteuid();
+    const std::optional<uid_t> peer = SystemSpecific::peerUserId(descriptor);
+    return peer && *peer == geteuid();
 }
 
 // The address of a socket file; none when the path is too long for one.
@@ -122,7 +120,7 @@ bool SingleInstance::handOver() const
         return false;
     // Blocking, with a time limit: a listener whose queue is full takes the
     // connection once it has accepted the ones before.
-    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const FileDescriptor socket(SystemSpecific::localStreamSocket(false));
     if (socket.get() < 0)
         return false;
     const timeval limit{connectTimeoutMs / 1000, (connectTimeoutMs % 1000) * 1000};
@@ -143,7 +141,7 @@ bool SingleInstance::listen()
         return false;
     const QByteArray inside = privateFolder + "/s";
     const std::optional<sockaddr_un> address = socketAddress(inside);
-    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    FileDescriptor listener(SystemSpecific::localStreamSocket(true));
     const bool listening = address && listener.get() >= 0
                            && ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0
                            && ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0
@@ -162,7 +160,7 @@ bool SingleInstance::listen()
 void SingleInstance::acceptConnections()
 {
     for (;;) {
-        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = SystemSpecific::acceptConnection(m_listener);
         if (connection < 0)
             return;
         ::close(connection);
