@@ -2,7 +2,6 @@
 
 #include "app/ContactDialog.h"
 #include "app/ContactPage.h"
-#include "app/OutcomeDetail.h"
 #include "app/RequestContentsView.h"
 #include "localization/Localizable.h"
 #include "platform/Alert.h"
@@ -26,63 +25,6 @@ namespace {
 
 constexpr char applicationsFolder[] = "/Applications";
 
-// The buttons an outcome page offers; the primary one takes the focus.
-enum class OutcomeButton { contact, back, tryAgain, close };
-
-struct OutcomeScreen
-{
-    Localizable title;
-    Localizable subtitle;
-    QList<OutcomeButton> buttons;
-    OutcomeButton primary;
-    std::optional<int> backTag; // the page the back button returns to
-};
-
-OutcomeScreen outcomeScreen(OutcomeKind kind)
-{
-    using enum OutcomeButton;
-    switch (kind) {
-    case OutcomeKind::invalidApplication:
-        return {Localizable{"error_invalid_app"}, Localizable{"error_invalid_app_explanation"}, {back}, back, 0};
-    case OutcomeKind::requestSent:
-        return {Localizable{"success_sent_message"}, Localizable{"success_sent_message_explanation"}, {close}, close,
-                std::nullopt};
-    case OutcomeKind::invalidRequest:
-        return {Localizable{"error_invalid_request"}, Localizable{"error_invalid_request_explanation"},
-                {contact, back, tryAgain}, tryAgain, 1};
-    case OutcomeKind::alreadyRequested:
-        // Someone who mistyped the address needs a way forward.
-        return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, {contact, close},
-                close, std::nullopt};
-    }
-    Q_UNREACHABLE();
-}
-
-const char *failureExplanationKey(FailureCause cause)
-{
-    switch (cause) {
-    case FailureCause::none:
-        return nullptr;
-    case FailureCause::unreachable:
-        return "failure_unreachable";
-    case FailureCause::connectionLost:
-        return "failure_connection_lost";
-    case FailureCause::insecure:
-        return "failure_insecure";
-    case FailureCause::timedOut:
-        return "failure_timed_out";
-    case FailureCause::serviceError:
-        return "failure_service_error";
-    case FailureCause::refused:
-        return "failure_refused";
-    case FailureCause::unreadable:
-        return "failure_unreadable";
-    case FailureCause::notSent:
-        return "failure_not_sent";
-    }
-    Q_UNREACHABLE();
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings,
@@ -92,6 +34,7 @@ AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &s
     , m_environment(environment)
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
+    , m_outcomeScreen(strings)
 {
     m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
 }
@@ -107,6 +50,16 @@ AppDelegate::~AppDelegate()
 void AppDelegate::connectOutlets(const Outlets &outlets)
 {
     m_outlets = outlets;
+    m_outcomeScreen.setPage({
+        .title = outlets.messageTitle,
+        .subtitle = outlets.messageSubtitle,
+        .note = outlets.messageNote,
+        .detail = outlets.messageErrorField,
+        .contact = outlets.messageContactButton,
+        .back = outlets.messageBackButton,
+        .tryAgain = outlets.messageTryAgainButton,
+        .close = outlets.messageCloseButton,
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -249,12 +202,12 @@ void AppDelegate::postMigrationRequest(const QString &email)
     const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
     if (!endpoint) {
         showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No migration endpoint"),
-                    failureExplanation(FailureCause::notSent, QString()));
+                    m_outcomeScreen.failureExplanation(FailureCause::notSent, QString()));
         return;
     }
     if (!m_appLocation) {
         showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No application chosen"),
-                    failureExplanation(FailureCause::notSent, QString()));
+                    m_outcomeScreen.failureExplanation(FailureCause::notSent, QString()));
         return;
     }
     // The bundle may have been moved, removed or replaced since it was
@@ -282,7 +235,7 @@ void AppDelegate::startTransfer(const UrlRequest &request)
         m_urlLoader = UrlLoaderModule::makeLoader(m_environment.networkModule);
     if (!m_urlLoader) {
         showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No network module"),
-                    failureExplanation(FailureCause::notSent, QString()));
+                    m_outcomeScreen.failureExplanation(FailureCause::notSent, QString()));
         return;
     }
     m_transferring = true;
@@ -330,7 +283,7 @@ void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<Url
         [this, judgement = *judgement, forgotten] {
             if (judgement.kind != OutcomeKind::requestSent) {
                 showOutcome(judgement.kind, judgement.detail,
-                            failureExplanation(judgement.cause, judgement.serviceMessage));
+                            m_outcomeScreen.failureExplanation(judgement.cause, judgement.serviceMessage));
                 return;
             }
             // Accepted, but a later start may offer the form again: say so.
@@ -342,30 +295,11 @@ void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<Url
 
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
 {
-    const OutcomeScreen screen = outcomeScreen(kind);
-    m_outlets.messageTitle->setText(screen.title.localized(m_strings));
-    m_outlets.messageSubtitle->setText(screen.subtitle.localized(m_strings));
-    const std::pair<OutcomeButton, QPushButton *> buttons[] = {
-        {OutcomeButton::contact, m_outlets.messageContactButton},
-        {OutcomeButton::back, m_outlets.messageBackButton},
-        {OutcomeButton::tryAgain, m_outlets.messageTryAgainButton},
-        {OutcomeButton::close, m_outlets.messageCloseButton},
-    };
-    for (const auto &[role, button] : buttons)
-        button->setHidden(!screen.buttons.contains(role));
-    if (screen.backTag)
-        Controls::setTag(*m_outlets.messageBackButton, *screen.backTag);
-    m_outlets.messageNote->setText(note);
-    m_outlets.messageNote->setHidden(note.isEmpty());
-    m_outlets.messageErrorField->setText(OutcomeDetail::shown(detail));
-    m_outlets.messageErrorField->setHidden(detail.isEmpty());
+    QPushButton *primary = m_outcomeScreen.fill(kind, detail, note);
     Controls::selectLastPage(*m_outlets.mainTabs);
     m_transferring = false;
     setRequestFormBusy(false);
-    for (const auto &[role, button] : buttons) {
-        if (role == screen.primary)
-            button->setFocus(Qt::OtherFocusReason);
-    }
+    primary->setFocus(Qt::OtherFocusReason);
 }
 
 void AppDelegate::setRequestFormBusy(bool busy)
@@ -381,20 +315,6 @@ void AppDelegate::setRequestFormBusy(bool busy)
     // The keyboard stays on the form: on Cancel while busy.
     if (busy && m_outlets.mainTabs->currentIndex() == 1)
         m_outlets.requestCancelButton->setFocus(Qt::OtherFocusReason);
-}
-
-QString AppDelegate::failureExplanation(FailureCause cause, const QString &serviceMessage) const
-{
-    const char *key = failureExplanationKey(cause);
-    if (!key)
-        return QString();
-    if (cause == FailureCause::refused) {
-        // The service's own words are the point; shortened like the detail.
-        if (serviceMessage.trimmed().isEmpty())
-            return localized("failure_refused_without_reason");
-        return localized(key).arg(OutcomeDetail::shown(serviceMessage.trimmed()));
-    }
-    return localized(key);
 }
 
 QString AppDelegate::localized(const char *key) const

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
+#include "app/OutcomeScreen.h"
 #include "app/RequestContentsView.h"
 #include "platform/Bundle.h"
 #include "request/Answer.h"
@@ -120,7 +121,6 @@ public:
 
 private:
     QString localized(const char *key) const;
-    QString failureExplanation(FailureCause cause, const QString &serviceMessage) const;
     void setRequestFormBusy(bool busy);
 
     Outlets m_outlets;
@@ -132,6 +132,7 @@ private:
     const AppEnvironment m_environment;
     const StringTable &m_strings;
     UserDefaults m_userDefaults;
+    OutcomeScreen m_outcomeScreen;
     std::unique_ptr<RequestBuilding> m_building;
     std::unique_ptr<UrlLoader> m_urlLoader;
     // Shared by the open panels; outlives them, being the window's controller.
