@@ -8,9 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/Controls.h"
 #include "platform/Locale.h"
-#include "platform/UrlLoaderModule.h"
 #include "platform/Workspace.h"
-#include "request/Answer.h"
 #include "request/EmailAddress.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
@@ -35,17 +33,13 @@ AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &s
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
     , m_outcomeScreen(strings)
+    , m_sender(environment.networkModule, environment.settingsFile)
 {
     m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
+    connect(&m_sender, &MigrationSender::finished, this, &AppDelegate::showSendResult);
 }
 
-AppDelegate::~AppDelegate()
-{
-    // A building or a transfer in flight is abandoned; neither may outlive
-    // the members it uses.
-    m_building.reset();
-    m_urlLoader.reset();
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::connectOutlets(const Outlets &outlets)
 {
@@ -219,85 +213,34 @@ void AppDelegate::postMigrationRequest(const QString &email)
         return;
     }
     m_requestAddress = email;
-    // Reading the receipt and writing the body take as long as the receipt
-    // is large: they happen off the main thread, and the window stays live.
-    m_building = std::make_unique<RequestBuilding>(
-        *endpoint, collectRequestFields(*bundle, email, language), requestBoundary,
-        m_environment.transferTimeout, *this, [this](const UrlRequest &request) {
-            m_building.reset();
-            startTransfer(request);
-        });
-}
-
-void AppDelegate::startTransfer(const UrlRequest &request)
-{
-    if (!m_urlLoader)
-        m_urlLoader = UrlLoaderModule::makeLoader(m_environment.networkModule);
-    if (!m_urlLoader) {
-        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No network module"),
-                    m_outcomeScreen.failureExplanation(FailureCause::notSent, QString()));
-        return;
-    }
-    m_transferring = true;
-    m_answered = false;
-    m_urlLoader->startTransfer(request, [this](std::optional<QByteArray> body,
-                                               std::optional<UrlResponse> response,
-                                               std::optional<TransportError> error) {
-        handleAnswer(std::move(body), std::move(response), std::move(error));
-    });
+    m_sender.send(*endpoint, collectRequestFields(*bundle, email, language), requestBoundary,
+                  m_environment.transferTimeout);
 }
 
 bool AppDelegate::cancelRequest()
 {
-    if (m_building) {
-        m_building.reset(); // stops reading and waits for the thread
-        setRequestFormBusy(false);
-        return true;
-    }
-    if (!m_transferring)
-        return false;
-    // Ending the loader cancels its transfer and waits for its thread, so
-    // the completion has run by now: with the cancellation, or with an
-    // answer that came first and whose outcome is on its way.
-    m_urlLoader.reset();
-    m_transferring = false;
-    if (m_answered)
+    if (!m_sender.cancel())
         return false;
     setRequestFormBusy(false);
     return true;
 }
 
-void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
-                               std::optional<TransportError> error)
+void AppDelegate::showSendResult(const SendResult &result)
 {
-    // On the loader's thread: only the reply, the user defaults and the
-    // hand-over to the main thread are touched here.
-    const std::optional<Judgement> judgement = judgeReply(body, response, error);
-    if (!judgement)
+    if (!result.accepted) {
+        showOutcome(OutcomeKind::invalidRequest, result.detail,
+                    m_outcomeScreen.failureExplanation(result.cause, result.serviceMessage));
         return;
-    m_answered = true;
-    const bool forgotten =
-        judgement->recordsMigrated && !m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
-    QMetaObject::invokeMethod(
-        this,
-        [this, judgement = *judgement, forgotten] {
-            if (judgement.kind != OutcomeKind::requestSent) {
-                showOutcome(judgement.kind, judgement.detail,
-                            m_outcomeScreen.failureExplanation(judgement.cause, judgement.serviceMessage));
-                return;
-            }
-            // Accepted, but a later start may offer the form again: say so.
-            showOutcome(judgement.kind, forgotten ? localized("success_not_remembered") : judgement.detail,
-                        localized("success_sent_to").arg(m_requestAddress));
-        },
-        Qt::QueuedConnection);
+    }
+    // Accepted, but a later start may offer the form again: say so.
+    showOutcome(OutcomeKind::requestSent, result.remembered ? QString() : localized("success_not_remembered"),
+                localized("success_sent_to").arg(m_requestAddress));
 }
 
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
 {
     QPushButton *primary = m_outcomeScreen.fill(kind, detail, note);
     Controls::selectLastPage(*m_outlets.mainTabs);
-    m_transferring = false;
     setRequestFormBusy(false);
     primary->setFocus(Qt::OtherFocusReason);
 }
