@@ -2,16 +2,13 @@
 
 #include "app/ContactDialog.h"
 #include "app/ContactPage.h"
-#include "app/OutcomeDetail.h"
 #include "app/RequestContentsView.h"
 #include "localization/Localizable.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/Controls.h"
 #include "platform/Locale.h"
-#include "network/UrlLoaderModule.h"
 #include "platform/Workspace.h"
-#include "request/Answer.h"
 #include "request/EmailAddress.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
@@ -26,63 +23,6 @@ namespace {
 
 constexpr char applicationsFolder[] = "/Applications";
 
-// The buttons an outcome page offers; the primary one takes the focus.
-enum class OutcomeButton { contact, back, tryAgain, close };
-
-struct OutcomeScreen
-{
-    Localizable title;
-    Localizable subtitle;
-    QList<OutcomeButton> buttons;
-    OutcomeButton primary;
-    std::optional<int> backTag; // the page the back button returns to
-};
-
-OutcomeScreen outcomeScreen(OutcomeKind kind)
-{
-    using enum OutcomeButton;
-    switch (kind) {
-    case OutcomeKind::invalidApplication:
-        return {Localizable{"error_invalid_app"}, Localizable{"error_invalid_app_explanation"}, {back}, back, 0};
-    case OutcomeKind::requestSent:
-        return {Localizable{"success_sent_message"}, Localizable{"success_sent_message_explanation"}, {close}, close,
-                std::nullopt};
-    case OutcomeKind::invalidRequest:
-        return {Localizable{"error_invalid_request"}, Localizable{"error_invalid_request_explanation"},
-                {contact, back, tryAgain}, tryAgain, 1};
-    case OutcomeKind::alreadyRequested:
-        // Someone who mistyped the address needs a way forward.
-        return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, {contact, close},
-                close, std::nullopt};
-    }
-    Q_UNREACHABLE();
-}
-
-const char *failureExplanationKey(FailureCause cause)
-{
-    switch (cause) {
-    case FailureCause::none:
-        return nullptr;
-    case FailureCause::unreachable:
-        return "failure_unreachable";
-    case FailureCause::connectionLost:
-        return "failure_connection_lost";
-    case FailureCause::insecure:
-        return "failure_insecure";
-    case FailureCause::timedOut:
-        return "failure_timed_out";
-    case FailureCause::serviceError:
-        return "failure_service_error";
-    case FailureCause::refused:
-        return "failure_refused";
-    case FailureCause::unreadable:
-        return "failure_unreadable";
-    case FailureCause::notSent:
-        return "failure_not_sent";
-    }
-    Q_UNREACHABLE();
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings,
@@ -92,21 +32,28 @@ AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &s
     , m_environment(environment)
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
+    , m_outcomeScreen(strings)
+    , m_sender(environment.networkModule, environment.settingsFile)
 {
     m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
+    connect(&m_sender, &MigrationSender::finished, this, &AppDelegate::showSendResult);
 }
 
-AppDelegate::~AppDelegate()
-{
-    // A building or a transfer in flight is abandoned; neither may outlive
-    // the members it uses.
-    m_building.reset();
-    m_urlLoader.reset();
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::connectOutlets(const Outlets &outlets)
 {
     m_outlets = outlets;
+    m_outcomeScreen.setPage({
+        .title = outlets.messageTitle,
+        .subtitle = outlets.messageSubtitle,
+        .note = outlets.messageNote,
+        .detail = outlets.messageErrorField,
+        .contact = outlets.messageContactButton,
+        .back = outlets.messageBackButton,
+        .tryAgain = outlets.messageTryAgainButton,
+        .close = outlets.messageCloseButton,
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -249,12 +196,12 @@ void AppDelegate::postMigrationRequest(const QString &email)
     const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
     if (!endpoint) {
         showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No migration endpoint"),
-                    failureExplanation(FailureCause::notSent, QString()));
+                    m_outcomeScreen.failureExplanation(FailureCause::notSent, QString()));
         return;
     }
     if (!m_appLocation) {
         showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No application chosen"),
-                    failureExplanation(FailureCause::notSent, QString()));
+                    m_outcomeScreen.failureExplanation(FailureCause::notSent, QString()));
         return;
     }
     // The bundle may have been moved, removed or replaced since it was
@@ -266,106 +213,36 @@ void AppDelegate::postMigrationRequest(const QString &email)
         return;
     }
     m_requestAddress = email;
-    // Reading the receipt and writing the body take as long as the receipt
-    // is large: they happen off the main thread, and the window stays live.
-    m_building = std::make_unique<RequestBuilding>(
-        *endpoint, collectRequestFields(*bundle, email, language), requestBoundary,
-        m_environment.transferTimeout, *this, [this](const UrlRequest &request) {
-            m_building.reset();
-            startTransfer(request);
-        });
-}
-
-void AppDelegate::startTransfer(const UrlRequest &request)
-{
-    if (!m_urlLoader)
-        m_urlLoader = UrlLoaderModule::makeLoader(m_environment.networkModule);
-    if (!m_urlLoader) {
-        showOutcome(OutcomeKind::invalidRequest, QStringLiteral("No network module"),
-                    failureExplanation(FailureCause::notSent, QString()));
-        return;
-    }
-    m_transferring = true;
-    m_answered = false;
-    m_urlLoader->startTransfer(request, [this](std::optional<QByteArray> body,
-                                               std::optional<UrlResponse> response,
-                                               std::optional<TransportError> error) {
-        handleAnswer(std::move(body), std::move(response), std::move(error));
-    });
+    m_sender.send(*endpoint, collectRequestFields(*bundle, email, language), requestBoundary,
+                  m_environment.transferTimeout);
 }
 
 bool AppDelegate::cancelRequest()
 {
-    if (m_building) {
-        m_building.reset(); // stops reading and waits for the thread
-        setRequestFormBusy(false);
-        return true;
-    }
-    if (!m_transferring)
-        return false;
-    // Ending the loader cancels its transfer and waits for its thread, so
-    // the completion has run by now: with the cancellation, or with an
-    // answer that came first and whose outcome is on its way.
-    m_urlLoader.reset();
-    m_transferring = false;
-    if (m_answered)
+    if (!m_sender.cancel())
         return false;
     setRequestFormBusy(false);
     return true;
 }
 
-void AppDelegate::handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
-                               std::optional<TransportError> error)
+void AppDelegate::showSendResult(const SendResult &result)
 {
-    // On the loader's thread: only the reply, the user defaults and the
-    // hand-over to the main thread are touched here.
-    const std::optional<Judgement> judgement = judgeReply(body, response, error);
-    if (!judgement)
+    if (!result.accepted) {
+        showOutcome(OutcomeKind::invalidRequest, result.detail,
+                    m_outcomeScreen.failureExplanation(result.cause, result.serviceMessage));
         return;
-    m_answered = true;
-    const bool forgotten =
-        judgement->recordsMigrated && !m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
-    QMetaObject::invokeMethod(
-        this,
-        [this, judgement = *judgement, forgotten] {
-            if (judgement.kind != OutcomeKind::requestSent) {
-                showOutcome(judgement.kind, judgement.detail,
-                            failureExplanation(judgement.cause, judgement.serviceMessage));
-                return;
-            }
-            // Accepted, but a later start may offer the form again: say so.
-            showOutcome(judgement.kind, forgotten ? localized("success_not_remembered") : judgement.detail,
-                        localized("success_sent_to").arg(m_requestAddress));
-        },
-        Qt::QueuedConnection);
+    }
+    // Accepted, but a later start may offer the form again: say so.
+    showOutcome(OutcomeKind::requestSent, result.remembered ? QString() : localized("success_not_remembered"),
+                localized("success_sent_to").arg(m_requestAddress));
 }
 
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
 {
-    const OutcomeScreen screen = outcomeScreen(kind);
-    m_outlets.messageTitle->setText(screen.title.localized(m_strings));
-    m_outlets.messageSubtitle->setText(screen.subtitle.localized(m_strings));
-    const std::pair<OutcomeButton, QPushButton *> buttons[] = {
-        {OutcomeButton::contact, m_outlets.messageContactButton},
-        {OutcomeButton::back, m_outlets.messageBackButton},
-        {OutcomeButton::tryAgain, m_outlets.messageTryAgainButton},
-        {OutcomeButton::close, m_outlets.messageCloseButton},
-    };
-    for (const auto &[role, button] : buttons)
-        button->setHidden(!screen.buttons.contains(role));
-    if (screen.backTag)
-        Controls::setTag(*m_outlets.messageBackButton, *screen.backTag);
-    m_outlets.messageNote->setText(note);
-    m_outlets.messageNote->setHidden(note.isEmpty());
-    m_outlets.messageErrorField->setText(OutcomeDetail::shown(detail));
-    m_outlets.messageErrorField->setHidden(detail.isEmpty());
+    QPushButton *primary = m_outcomeScreen.fill(kind, detail, note);
     Controls::selectLastPage(*m_outlets.mainTabs);
-    m_transferring = false;
     setRequestFormBusy(false);
-    for (const auto &[role, button] : buttons) {
-        if (role == screen.primary)
-            button->setFocus(Qt::OtherFocusReason);
-    }
+    primary->setFocus(Qt::OtherFocusReason);
 }
 
 void AppDelegate::setRequestFormBusy(bool busy)
@@ -381,20 +258,6 @@ void AppDelegate::setRequestFormBusy(bool busy)
     // The keyboard stays on the form: on Cancel while busy.
     if (busy && m_outlets.mainTabs->currentIndex() == 1)
         m_outlets.requestCancelButton->setFocus(Qt::OtherFocusReason);
-}
-
-QString AppDelegate::failureExplanation(FailureCause cause, const QString &serviceMessage) const
-{
-    const char *key = failureExplanationKey(cause);
-    if (!key)
-        return QString();
-    if (cause == FailureCause::refused) {
-        // The service's own words are the point; shortened like the detail.
-        if (serviceMessage.trimmed().isEmpty())
-            return localized("failure_refused_without_reason");
-        return localized(key).arg(OutcomeDetail::shown(serviceMessage.trimmed()));
-    }
-    return localized(key);
 }
 
 QString AppDelegate::localized(const char *key) const

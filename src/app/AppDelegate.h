@@ -2,13 +2,11 @@
 
 #include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
+#include "app/OutcomeScreen.h"
 #include "app/RequestContentsView.h"
 #include "platform/Bundle.h"
-#include "request/Answer.h"
-#include "network/UrlLoader.h"
-#include "network/UrlRequest.h"
 #include "platform/UserDefaults.h"
-#include "request/RequestBuilding.h"
+#include "request/MigrationSender.h"
 #include "selection/DragDropViewDelegate.h"
 
 #include <QLabel>
@@ -21,7 +19,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -29,9 +26,9 @@ class ApplicationIconProvider;
 class DragDropView;
 class StringTable;
 
-// The one controller of the application: it decides what the window shows,
-// receives the user's actions and runs a migration request from the choice
-// of the application to the outcome screen.
+// The one controller of the application: it decides what the window shows
+// and receives the user's actions, from the choice of the application to
+// the outcome screen. The sending itself is MigrationSender's.
 class AppDelegate : public QObject, public DragDropViewDelegate
 {
     Q_OBJECT
@@ -61,7 +58,7 @@ public:
         QPointer<RequestContentsView> requestDetails; // none until first shown
     };
 
-    static constexpr char migratedKey[] = "Migrated";
+    static constexpr const char *migratedKey = MigrationSender::migratedKey;
 
     AppDelegate(const AppEnvironment &environment, const StringTable &strings,
                 QObject *parent = nullptr);
@@ -92,23 +89,15 @@ public:
     void didDropFiles(const QList<QUrl> &files, const QUrl &chosen) override;
     void applicationChosen(const QUrl &url);
 
-    // Collects the fields and has the request built off the main thread;
-    // the transfer starts once it is ready.
+    // Collects the fields and hands them to the sender, which builds the
+    // request off the main thread and then transfers it.
     void postMigrationRequest(const QString &email);
 
-    // Sends the finished request; handleAnswer() judges the reply on the
-    // loader's thread and hands the outcome to the main thread. The loader
-    // (and the network module with it) comes at the first transfer.
-    void startTransfer(const UrlRequest &request);
-    void handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
-                      std::optional<TransportError> error);
-
-    // Stops the send in progress, synchronously: the building of the
-    // request, or its transfer (whose completion then reports it cancelled,
-    // which is judged as nothing). True when something was stopped: no
-    // outcome follows, Migrated is untouched and the form is idle again on
-    // the request page. False when nothing was in progress, or when the
-    // answer had already come: its outcome is then shown as usual.
+    // Stops the send in progress (see MigrationSender::cancel). True when
+    // something was stopped: no outcome follows, Migrated is untouched and
+    // the form is idle again on the request page. False when nothing was in
+    // progress, or when the answer had already come: its outcome is then
+    // shown as usual.
     bool cancelRequest();
 
     // The note, when given, says in the user's words what happened beyond
@@ -120,7 +109,7 @@ public:
 
 private:
     QString localized(const char *key) const;
-    QString failureExplanation(FailureCause cause, const QString &serviceMessage) const;
+    void showSendResult(const SendResult &result);
     void setRequestFormBusy(bool busy);
 
     Outlets m_outlets;
@@ -132,11 +121,8 @@ private:
     const AppEnvironment m_environment;
     const StringTable &m_strings;
     UserDefaults m_userDefaults;
-    std::unique_ptr<RequestBuilding> m_building;
-    std::unique_ptr<UrlLoader> m_urlLoader;
+    OutcomeScreen m_outcomeScreen;
+    MigrationSender m_sender;
     // Shared by the open panels; outlives them, being the window's controller.
     std::unique_ptr<ApplicationIconProvider> m_panelIconProvider;
-    bool m_transferring = false;
-    // Set on the loader's thread once a reply was judged into an outcome.
-    std::atomic<bool> m_answered = false;
 };

@@ -51,51 +51,52 @@ MainWindow::~MainWindow() = default;
 AppDelegate::Outlets MainWindow::outlets()
 {
     return AppDelegate::Outlets{
-        this,
-        m_ui->dragDropView,
-        m_ui->mainTabs,
-        m_ui->requestSendButton,
-        m_ui->requestEmailField,
-        m_ui->requestIndicator,
-        m_ui->messageTitle,
-        m_ui->messageSubtitle,
-        m_ui->messageErrorField,
-        m_ui->messageContactButton,
-        m_ui->messageBackButton,
-        m_ui->messageNote,
-        m_ui->messageTryAgainButton,
-        m_ui->messageCloseButton,
-        m_ui->requestStatus,
-        m_ui->requestCancelButton,
-        nullptr, // the request's details: made when first shown
+        .window = this,
+        .dragDropView = m_ui->dragDropView,
+        .mainTabs = m_ui->mainTabs,
+        .requestSendButton = m_ui->requestSendButton,
+        .requestEmailField = m_ui->requestEmailField,
+        .requestIndicator = m_ui->requestIndicator,
+        .messageTitle = m_ui->messageTitle,
+        .messageSubtitle = m_ui->messageSubtitle,
+        .messageErrorField = m_ui->messageErrorField,
+        .messageContactButton = m_ui->messageContactButton,
+        .messageBackButton = m_ui->messageBackButton,
+        .messageNote = m_ui->messageNote,
+        .messageTryAgainButton = m_ui->messageTryAgainButton,
+        .messageCloseButton = m_ui->messageCloseButton,
+        .requestStatus = m_ui->requestStatus,
+        .requestCancelButton = m_ui->requestCancelButton,
+        .requestDetails = nullptr, // made when first shown
     };
 }
 
 void MainWindow::connectActions(AppDelegate &delegate)
 {
     Ui::MainWindow &ui = *m_ui;
-    connect(ui.chooseButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.chooseButton] { delegate.chooseLocation(button); });
-    connect(ui.requestSendButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.requestSendButton] { delegate.sendRequest(button); });
+    // Each action hands the controller the control it came from.
+    using Action = void (AppDelegate::*)(QObject *sender);
+    const std::pair<QAbstractButton *, Action> buttonActions[] = {
+        {ui.chooseButton, &AppDelegate::chooseLocation},
+        {ui.requestSendButton, &AppDelegate::sendRequest},
+        {ui.messageBackButton, &AppDelegate::comeBack},
+        {ui.messageContactButton, &AppDelegate::contactUs},
+        {ui.messageTryAgainButton, &AppDelegate::tryAgain},
+        {ui.messageCloseButton, &AppDelegate::closeWindow},
+        {ui.requestCancelButton, &AppDelegate::cancelSending},
+    };
+    for (const auto &[button, action] : buttonActions) {
+        connect(button, &QAbstractButton::clicked, &delegate,
+                [&delegate, button, action] { (delegate.*action)(button); });
+    }
+    connect(ui.actionContact, &QAction::triggered, &delegate,
+            [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
     connect(ui.requestEmailField, &QLineEdit::returnPressed, &delegate,
             [&delegate, field = ui.requestEmailField] {
                 // Return sends, as the default button would; never while busy.
                 if (field->isEnabled())
                     delegate.sendRequest(field);
             });
-    connect(ui.messageBackButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.messageBackButton] { delegate.comeBack(button); });
-    connect(ui.messageContactButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.messageContactButton] { delegate.contactUs(button); });
-    connect(ui.actionContact, &QAction::triggered, &delegate,
-            [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
-    connect(ui.messageTryAgainButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.messageTryAgainButton] { delegate.tryAgain(button); });
-    connect(ui.messageCloseButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.messageCloseButton] { delegate.closeWindow(button); });
-    connect(ui.requestCancelButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = ui.requestCancelButton] { delegate.cancelSending(button); });
 
     // The list of what a send carries follows the address as it is typed.
     connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate,

@@ -8,19 +8,13 @@
 
 namespace {
 
-// The order in which a reader meets the fields: the application, the
-// request, the customer, the receipt. Names not listed follow, sorted.
-const QStringList fieldOrder{
-    QStringLiteral("appName"), QStringLiteral("bundleID"), QStringLiteral("version"),
-    QStringLiteral("versionShort"), QStringLiteral("lang"), QStringLiteral("type"),
-    QStringLiteral("id"), QStringLiteral("feedback"), QStringLiteral("name"),
-    QStringLiteral("email"), QStringLiteral("file"),
-};
-
+// Fields in the order a reader meets them; names not listed follow, sorted.
 qsizetype rank(const QString &name)
 {
-    const qsizetype index = fieldOrder.indexOf(name);
-    return index < 0 ? fieldOrder.size() : index;
+    const auto &order = RequestField::all;
+    const auto found = std::find_if(order.begin(), order.end(),
+                                    [&name](const char *listed) { return name == QLatin1String(listed); });
+    return found - order.begin();
 }
 
 } // namespace

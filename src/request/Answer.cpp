@@ -6,7 +6,7 @@ namespace {
 
 Judgement refusal(const QString &detail, FailureCause cause)
 {
-    return Judgement{OutcomeKind::invalidRequest, detail, false, cause, QString()};
+    return Judgement{false, detail, cause, QString()};
 }
 
 // A transfer that ended without a usable HTTP answer, by its transport error.
@@ -78,7 +78,7 @@ std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
     if (!answer)
         return refusal(QStringLiteral("Undecryptable result"), FailureCause::unreadable);
     if (answer->status == 200)
-        return Judgement{OutcomeKind::requestSent, QString(), true, FailureCause::none, QString()};
+        return Judgement{true, QString(), FailureCause::none, QString()};
     Judgement refused = refusal(QStringLiteral("Error ") + QString::number(answer->status)
                                     + QStringLiteral(": ") + answer->error,
                                 FailureCause::refused);

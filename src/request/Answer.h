@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/OutcomeKind.h"
 #include "network/UrlRequest.h"
 
 #include <QByteArray>
@@ -42,14 +41,14 @@ enum class FailureCause {
     notSent,           // the request could not be made on this computer
 };
 
-// What a finished transfer comes to.
+// What a finished transfer comes to: accepted, or refused with the
+// technical detail text and the cause in the customer's terms.
 struct Judgement
 {
-    OutcomeKind kind;
-    QString detail;
-    bool recordsMigrated = false; // the service accepted the request
+    bool accepted = false; // the service accepted the request: Migrated is due
+    QString detail;        // empty when accepted
     FailureCause cause = FailureCause::none;
-    QString serviceMessage;       // the service's own words, when it refused
+    QString serviceMessage; // the service's own words, when it refused
 };
 
 // Judges a reply in a fixed order: cancelled transfer, HTTP status, body,

@@ -118,20 +118,24 @@ FieldValue receiptValue(const Bundle &bundle)
 RequestFields collectRequestFields(const Bundle &bundle, const QString &email,
                                    const std::optional<QString> &languageCode)
 {
+    namespace F = RequestField;
     RequestFields fields;
-    fields[QStringLiteral("appName")] = infoText(bundle, QStringLiteral("CFBundleName"));
-    fields[QStringLiteral("bundleID")] = infoText(bundle, QStringLiteral("CFBundleIdentifier"));
-    fields[QStringLiteral("version")] = infoText(bundle, QStringLiteral("CFBundleVersion"));
-    fields[QStringLiteral("versionShort")] = infoText(bundle, QStringLiteral("CFBundleShortVersionString"));
-    fields[QStringLiteral("feedback")] = QStringLiteral("Please upgrade Mac App Store version to User-Licence.");
-    fields[QStringLiteral("name")] = email;
-    fields[QStringLiteral("email")] = email;
-    fields[QStringLiteral("type")] = QStringLiteral("Quorvane Migration");
-    fields[QStringLiteral("lang")] = languageCode ? languageCode->toLower() : QStringLiteral("unknown");
+    const auto set = [&fields](const char *name, FieldValue value) {
+        fields[QString::fromLatin1(name)] = std::move(value);
+    };
+    set(F::appName, infoText(bundle, QStringLiteral("CFBundleName")));
+    set(F::bundleID, infoText(bundle, QStringLiteral("CFBundleIdentifier")));
+    set(F::version, infoText(bundle, QStringLiteral("CFBundleVersion")));
+    set(F::versionShort, infoText(bundle, QStringLiteral("CFBundleShortVersionString")));
+    set(F::feedback, QStringLiteral("Please upgrade Mac App Store version to User-Licence."));
+    set(F::name, email);
+    set(F::email, email);
+    set(F::type, QStringLiteral("Quorvane Migration"));
+    set(F::lang, languageCode ? languageCode->toLower() : QStringLiteral("unknown"));
     const QByteArray idBytes(reinterpret_cast<const char *>(migrationIdBytes.data()),
                              qsizetype(migrationIdBytes.size()));
     if (const std::optional<QString> identifier = migrationIdentifier(idBytes, migrationIdKey()))
-        fields[QStringLiteral("id")] = *identifier;
-    fields[QStringLiteral("file")] = receiptValue(bundle);
+        set(F::id, *identifier);
+    set(F::file, receiptValue(bundle));
     return fields;
 }

@@ -46,6 +46,26 @@ private:
     std::optional<File> m_file;
 };
 
+// The names of a request's fields, in the order in which a reader meets
+// them: the application, the request, the customer, the receipt.
+namespace RequestField {
+inline constexpr char appName[] = "appName";
+inline constexpr char bundleID[] = "bundleID";
+inline constexpr char version[] = "version";
+inline constexpr char versionShort[] = "versionShort";
+inline constexpr char lang[] = "lang";
+inline constexpr char type[] = "type";
+inline constexpr char id[] = "id";
+inline constexpr char feedback[] = "feedback";
+inline constexpr char name[] = "name";
+inline constexpr char email[] = "email";
+inline constexpr char file[] = "file";
+
+inline constexpr std::array<const char *, 11> all{
+    appName, bundleID, version, versionShort, lang, type, id, feedback, name, email, file,
+};
+} // namespace RequestField
+
 // The named fields of a migration request. Unordered: the body lists them
 // in whatever order the map iterates, and nothing relies on it.
 using RequestFields = std::unordered_map<QString, FieldValue>;

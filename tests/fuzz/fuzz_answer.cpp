@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         judgeReply(body, UrlResponse{QUrl(QStringLiteral("https://h.example/p")), 200}, std::nullopt);
     require(judgement.has_value(), "a finished transfer is judged");
     if (!answer) {
-        require(judgement->detail == QLatin1String("Undecryptable result") && !judgement->recordsMigrated,
+        require(judgement->detail == QLatin1String("Undecryptable result") && !judgement->accepted,
                 "a body that does not decode is undecryptable");
         return 0;
     }
-    require(judgement->recordsMigrated == (answer->status == 200), "only status 200 is a success");
+    require(judgement->accepted == (answer->status == 200), "only status 200 is a success");
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);

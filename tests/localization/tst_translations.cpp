@@ -50,7 +50,7 @@ QString readText(const QString &path)
 QSet<QString> interfaceKeys()
 {
     QSet<QString> keys;
-    QFile file(sourceDir + "/src/resources/MainWindow.ui");
+    QFile file(sourceDir + "/src/app/MainWindow.ui");
     if (!file.open(QIODevice::ReadOnly))
         return keys;
     QXmlStreamReader xml(&file);

@@ -159,51 +159,51 @@ private slots:
         QTest::addColumn<std::optional<UrlResponse>>("response");
         QTest::addColumn<std::optional<TransportError>>("error");
         QTest::addColumn<bool>("outcome");
-        QTest::addColumn<OutcomeKind>("kind");
+        QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("detail");
-        QTest::addColumn<bool>("recordsMigrated");
 
         const auto none = std::optional<UrlResponse>();
         const auto noError = std::optional<TransportError>();
         const auto cancelled = std::optional<TransportError>(TransportError{TransportError::cancelled});
         const auto timedOut = std::optional<TransportError>(TransportError{TransportError::timedOut});
         const auto lost = std::optional<TransportError>(TransportError{TransportError::networkConnectionLost});
-        const auto fail = OutcomeKind::invalidRequest;
+        const bool fail = false;
+        const bool accept = true;
 
         // Row 1: cancelled, whatever else came.
-        QTest::newRow("cancelled") << OptionalBody() << none << cancelled << false << fail << "" << false;
+        QTest::newRow("cancelled") << OptionalBody() << none << cancelled << false << fail << "";
         QTest::newRow("cancelled with an accepted answer")
-            << OptionalBody(accepted) << std::optional(http(200)) << cancelled << false << fail << "" << false;
+            << OptionalBody(accepted) << std::optional(http(200)) << cancelled << false << fail << "";
         // Row 2: no response or a status outside 200-299.
-        QTest::newRow("no response") << OptionalBody() << none << noError << true << fail << "HTTP Error" << false;
-        QTest::newRow("timed out") << OptionalBody() << none << timedOut << true << fail << "HTTP Error" << false;
+        QTest::newRow("no response") << OptionalBody() << none << noError << true << fail << "HTTP Error";
+        QTest::newRow("timed out") << OptionalBody() << none << timedOut << true << fail << "HTTP Error";
         QTest::newRow("not an HTTP response") << OptionalBody(accepted)
-            << std::optional(UrlResponse{QUrl("https://h.example/p"), std::nullopt}) << noError << true << fail << "HTTP Error" << false;
-        QTest::newRow("199") << OptionalBody(accepted) << std::optional(http(199)) << noError << true << fail << "HTTP Error" << false;
-        QTest::newRow("300") << OptionalBody(accepted) << std::optional(http(300)) << noError << true << fail << "HTTP Error" << false;
-        QTest::newRow("302") << OptionalBody(accepted) << std::optional(http(302)) << noError << true << fail << "HTTP Error" << false;
-        QTest::newRow("404 with an accepted body") << OptionalBody(accepted) << std::optional(http(404)) << noError << true << fail << "HTTP Error" << false;
-        QTest::newRow("500") << OptionalBody(accepted) << std::optional(http(500)) << noError << true << fail << "HTTP Error" << false;
+            << std::optional(UrlResponse{QUrl("https://h.example/p"), std::nullopt}) << noError << true << fail << "HTTP Error";
+        QTest::newRow("199") << OptionalBody(accepted) << std::optional(http(199)) << noError << true << fail << "HTTP Error";
+        QTest::newRow("300") << OptionalBody(accepted) << std::optional(http(300)) << noError << true << fail << "HTTP Error";
+        QTest::newRow("302") << OptionalBody(accepted) << std::optional(http(302)) << noError << true << fail << "HTTP Error";
+        QTest::newRow("404 with an accepted body") << OptionalBody(accepted) << std::optional(http(404)) << noError << true << fail << "HTTP Error";
+        QTest::newRow("500") << OptionalBody(accepted) << std::optional(http(500)) << noError << true << fail << "HTTP Error";
         // Row 3: no body.
-        QTest::newRow("200 without body") << OptionalBody() << std::optional(http(200)) << noError << true << fail << "No returned result" << false;
-        QTest::newRow("connection lost after the headers") << OptionalBody() << std::optional(http(200)) << lost << true << fail << "No returned result" << false;
+        QTest::newRow("200 without body") << OptionalBody() << std::optional(http(200)) << noError << true << fail << "No returned result";
+        QTest::newRow("connection lost after the headers") << OptionalBody() << std::optional(http(200)) << lost << true << fail << "No returned result";
         // Row 4: decoding fails.
-        QTest::newRow("empty body") << OptionalBody(QByteArray()) << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
-        QTest::newRow("HTML") << OptionalBody("<html></html>") << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
-        QTest::newRow("string status") << OptionalBody(R"({"status":"200","error":""})") << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
-        QTest::newRow("status 200 with a lone surrogate") << OptionalBody(R"({"status":200,"error":"\ud800"})") << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
-        QTest::newRow("status 200 with a raw control character") << OptionalBody("{\"status\":200,\"error\":\"\x01\"}") << std::optional(http(200)) << noError << true << fail << "Undecryptable result" << false;
+        QTest::newRow("empty body") << OptionalBody(QByteArray()) << std::optional(http(200)) << noError << true << fail << "Undecryptable result";
+        QTest::newRow("HTML") << OptionalBody("<html></html>") << std::optional(http(200)) << noError << true << fail << "Undecryptable result";
+        QTest::newRow("string status") << OptionalBody(R"({"status":"200","error":""})") << std::optional(http(200)) << noError << true << fail << "Undecryptable result";
+        QTest::newRow("status 200 with a lone surrogate") << OptionalBody(R"({"status":200,"error":"\ud800"})") << std::optional(http(200)) << noError << true << fail << "Undecryptable result";
+        QTest::newRow("status 200 with a raw control character") << OptionalBody("{\"status\":200,\"error\":\"\x01\"}") << std::optional(http(200)) << noError << true << fail << "Undecryptable result";
         // Row 5: accepted.
-        QTest::newRow("200, status 200") << OptionalBody(accepted) << std::optional(http(200)) << noError << true << OutcomeKind::requestSent << "" << true;
-        QTest::newRow("201, status 200") << OptionalBody(accepted) << std::optional(http(201)) << noError << true << OutcomeKind::requestSent << "" << true;
-        QTest::newRow("299, status 200") << OptionalBody(accepted) << std::optional(http(299)) << noError << true << OutcomeKind::requestSent << "" << true;
-        QTest::newRow("status 200 with an error text") << OptionalBody(R"({"status":200,"error":"ignored"})") << std::optional(http(200)) << noError << true << OutcomeKind::requestSent << "" << true;
-        QTest::newRow("another transport error decides nothing") << OptionalBody(accepted) << std::optional(http(200)) << lost << true << OutcomeKind::requestSent << "" << true;
+        QTest::newRow("200, status 200") << OptionalBody(accepted) << std::optional(http(200)) << noError << true << accept << "";
+        QTest::newRow("201, status 200") << OptionalBody(accepted) << std::optional(http(201)) << noError << true << accept << "";
+        QTest::newRow("299, status 200") << OptionalBody(accepted) << std::optional(http(299)) << noError << true << accept << "";
+        QTest::newRow("status 200 with an error text") << OptionalBody(R"({"status":200,"error":"ignored"})") << std::optional(http(200)) << noError << true << accept << "";
+        QTest::newRow("another transport error decides nothing") << OptionalBody(accepted) << std::optional(http(200)) << lost << true << accept << "";
         // Row 6: refused by the service.
-        QTest::newRow("status 403") << OptionalBody(R"({"status":403,"error":"Refused"})") << std::optional(http(200)) << noError << true << fail << "Error 403: Refused" << false;
-        QTest::newRow("status -1, empty error") << OptionalBody(R"({"status":-1,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error -1: " << false;
-        QTest::newRow("status 500, empty error") << OptionalBody(R"({"status":500,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error 500: " << false;
-        QTest::newRow("status 0") << OptionalBody(R"({"status":0,"error":"%1 <b>"})") << std::optional(http(200)) << noError << true << fail << "Error 0: %1 <b>" << false;
+        QTest::newRow("status 403") << OptionalBody(R"({"status":403,"error":"Refused"})") << std::optional(http(200)) << noError << true << fail << "Error 403: Refused";
+        QTest::newRow("status -1, empty error") << OptionalBody(R"({"status":-1,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error -1: ";
+        QTest::newRow("status 500, empty error") << OptionalBody(R"({"status":500,"error":""})") << std::optional(http(200)) << noError << true << fail << "Error 500: ";
+        QTest::newRow("status 0") << OptionalBody(R"({"status":0,"error":"%1 <b>"})") << std::optional(http(200)) << noError << true << fail << "Error 0: %1 <b>";
     }
 
     // The cause tells the customer what went wrong; the detail line stays
@@ -266,17 +266,15 @@ private slots:
         QFETCH(std::optional<UrlResponse>, response);
         QFETCH(std::optional<TransportError>, error);
         QFETCH(bool, outcome);
-        QFETCH(OutcomeKind, kind);
+        QFETCH(bool, accepted);
         QFETCH(QString, detail);
-        QFETCH(bool, recordsMigrated);
 
         const std::optional<Judgement> judgement = judgeReply(body, response, error);
         QCOMPARE(judgement.has_value(), outcome);
         if (!judgement)
             return;
-        QCOMPARE(judgement->kind, kind);
+        QCOMPARE(judgement->accepted, accepted);
         QCOMPARE(judgement->detail, detail);
-        QCOMPARE(judgement->recordsMigrated, recordsMigrated);
     }
 };
 
