@@ -9,6 +9,7 @@
 
 #include "app/MigratorApplication.h"
 #include "request/Answer.h"
+#include "request/MigrationSender.h"
 #include "support/TestEnvironment.h"
 
 #include "Median.h"
@@ -47,7 +48,8 @@ double millisecondsToShow(const QByteArray &answer)
     QElapsedTimer timer;
     timer.start();
     // As the loader's thread hands it over: judged there, shown here.
-    app.delegate().handleAnswer(answer, UrlResponse{QUrl("https://127.0.0.1/"), 200}, std::nullopt);
+    app.delegate().findChild<MigrationSender *>()->handleAnswer(answer, UrlResponse{QUrl("https://127.0.0.1/"), 200},
+                                                                std::nullopt);
     while (outlets.mainTabs->currentIndex() != 2)
         QApplication::processEvents();
     outlets.window->repaint();

@@ -33,7 +33,7 @@ AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &s
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
     , m_outcomeScreen(strings)
-    , m_sender(environment.networkModule, environment.settingsFile)
+    , m_sender(environment.networkModule, environment.settingsFile, this)
 {
     m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
     connect(&m_sender, &MigrationSender::finished, this, &AppDelegate::showSendResult);
