@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>choose_explanation</source>
-        <translation>To move your App Store purchase to a direct licence, first show us where Quorvane is installed.</translation>
+        <translation>To move your App Store purchase to a direct licence, first show us where Quorvane is installed.</translation>
     </message>
     <message>
         <source>drop_hint</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>error_invalid_app_explanation</source>
-        <translation>The application you chose is not the App Store edition of Quorvane. Please choose Quorvane.app, usually found in your Applications folder.</translation>
+        <translation>The application you chose is not the App Store edition of Quorvane. Please choose Quorvane.app, usually found in your Applications folder.</translation>
     </message>
     <message>
         <source>success_sent_message</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>about_description</source>
-        <translation>Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
+        <translation>Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
     </message>
     <message>
         <source>about_copyright</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>request_contents_summary</source>
-        <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
+        <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
     </message>
     <message>
         <source>request_details</source>
@@ -353,7 +353,7 @@
     </message>
     <message>
         <source>details_receipt</source>
-        <translation>App Store receipt, %1 bytes</translation>
+        <translation>App Store receipt, %1 bytes</translation>
     </message>
     <message>
         <source>details_empty</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>choose_explanation</source>
-        <translation>Pour transférer votre achat sur l’App Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
+        <translation>Pour transférer votre achat sur l’App Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
     </message>
     <message>
         <source>drop_hint</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>error_invalid_app_explanation</source>
-        <translation>L’application choisie n’est pas l’édition App Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
+        <translation>L’application choisie n’est pas l’édition App Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
     </message>
     <message>
         <source>success_sent_message</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>about_description</source>
-        <translation>Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
+        <translation>Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
     </message>
     <message>
         <source>about_copyright</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>cli_help_window</source>
-        <translation>Sans option, il ouvre sa fenêtre, qui demande une session graphique (X11 ou Wayland).</translation>
+        <translation>Sans option, le programme ouvre sa fenêtre, qui demande une session graphique (X11 ou Wayland).</translation>
     </message>
     <message>
         <source>cli_options</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>request_contents_summary</source>
-        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
     <message>
         <source>request_details</source>
@@ -353,7 +353,7 @@
     </message>
     <message>
         <source>details_receipt</source>
-        <translation>Reçu de l’App Store, %1 octets</translation>
+        <translation>Reçu de l’App Store, %1 octets</translation>
     </message>
     <message>
         <source>details_empty</source>
