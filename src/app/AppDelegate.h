@@ -136,6 +136,7 @@ private:
     std::unique_ptr<UrlLoader> m_urlLoader;
     // Shared by the open panels; outlives them, being the window's controller.
     std::unique_ptr<ApplicationIconProvider> m_panelIconProvider;
+    QString m_panelFolder; // where the last panel was left; for this run only
     bool m_transferring = false;
     // Set on the loader's thread once a reply was judged into an outcome.
     std::atomic<bool> m_answered = false;

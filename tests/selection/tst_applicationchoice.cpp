@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -99,14 +100,19 @@ class TestApplicationChoice : public QObject
 public:
     struct Window
     {
+        explicit Window(const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
+            : test(locale)
+        {
+        }
+
         TestEnvironment test;
         MigratorApplication app{test.environment()};
         const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
     };
 
-    static std::unique_ptr<Window> launched()
+    static std::unique_ptr<Window> launched(const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
     {
-        auto window = std::make_unique<Window>();
+        auto window = std::make_unique<Window>(locale);
         window->app.launch();
         return window;
     }
@@ -465,6 +471,75 @@ private slots:
         QVERIFY(view);
         QTRY_VERIFY(rowNamed(*view, "Painted.app").isValid());
         QVERIFY(!rowNamed(*view, "notes.txt").isValid());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // Qt's own French table has no word for a folder: the panel brings it.
+    void foldersAreTypedInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("folderType");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Folder";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Dossier";
+    }
+
+    void foldersAreTypedInTheUsersLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, folderType);
+        auto window = launched(locale);
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        const QString folder = m_root.filePath("Applications");
+        panel->setDirectory(folder);
+        auto *model = panel->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->index(folder + "/Utilities").siblingAtColumn(2).data().toString(), folderType);
+        QCOMPARE(model->index(m_product).siblingAtColumn(2).data().toString(),
+                 window->app.strings().text("panel_application_type"));
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // Within a run, the panel opens where the user left it: in the folder it
+    // showed when cancelled, in the chosen item's folder once confirmed.
+    void panelOpensWhereTheLastOneWasLeft()
+    {
+        auto window = launched();
+        QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        const QString utilities = m_root.filePath("Applications/Utilities");
+        typeAndPress(*panel, utilities, Qt::Key_Return);
+        QCOMPARE(panel->directory().path(), utilities);
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+        QTRY_VERIFY(panel.isNull());
+
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        QCOMPARE(panel->directory().path(), utilities);
+        typeAndPress(*panel, m_productLast, Qt::Key_Return);
+        QVERIFY(onRequestForm(*window));
+        QTRY_VERIFY(panel.isNull());
+
+        Controls::selectPageAtIndex(*window->outlets().mainTabs, 0);
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        QCOMPARE(panel->directory().path(), QFileInfo(m_productLast).absolutePath());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+
+        // A remembered folder that went away leaves the usual start.
+        const QString gone = m_root.filePath("Gone");
+        QVERIFY(m_root.mkpath("Gone"));
+        QTRY_VERIFY(panel.isNull());
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        typeAndPress(*panel, gone, Qt::Key_Return);
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+        QTRY_VERIFY(panel.isNull());
+        QVERIFY(QDir(gone).removeRecursively());
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        QCOMPARE(QDir(panel->directory()).canonicalPath(),
+                 QDir(ApplicationPanel::startingFolder("/Applications", QDir::homePath())).canonicalPath());
         typeAndPress(*panel, QString(), Qt::Key_Escape);
     }
 

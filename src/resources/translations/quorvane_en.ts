@@ -336,6 +336,10 @@
         <translation>Application</translation>
     </message>
     <message>
+        <source>panel_folder_type</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
         <source>request_contents_summary</source>
         <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
     </message>

@@ -336,6 +336,10 @@
         <translation>Application</translation>
     </message>
     <message>
+        <source>panel_folder_type</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
         <source>request_contents_summary</source>
         <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
