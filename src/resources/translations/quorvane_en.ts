@@ -320,6 +320,22 @@
         <translation>&amp;Copy Address</translation>
     </message>
     <message>
+        <source>site_dialog_address</source>
+        <translation>Address of the web site</translation>
+    </message>
+    <message>
+        <source>site_dialog_explanation</source>
+        <translation>No web browser could be opened. To visit our site, open this address in a browser:</translation>
+    </message>
+    <message>
+        <source>site_dialog_title</source>
+        <translation>Tarnvik’s Web Site</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
         <source>a11y_clear_email</source>
         <translation>Clear the address</translation>
     </message>

@@ -320,6 +320,22 @@
         <translation>&amp;Copier l’adresse</translation>
     </message>
     <message>
+        <source>site_dialog_address</source>
+        <translation>Adresse du site web</translation>
+    </message>
+    <message>
+        <source>site_dialog_explanation</source>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
+    </message>
+    <message>
+        <source>site_dialog_title</source>
+        <translation>Site web de Tarnvik</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
         <source>a11y_clear_email</source>
         <translation>Effacer l’adresse</translation>
     </message>
