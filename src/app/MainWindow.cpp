@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/EditMenu.h"
 #include "app/RequestContentsView.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
@@ -174,8 +175,6 @@ void MainWindow::setUpMenus()
     connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::aboutRequested);
 
-    // The Edit menu works on the e-mail field, the window's only text input.
-    QLineEdit *field = ui.requestEmailField;
     const std::pair<QAction *, QKeySequence::StandardKey> shortcuts[] = {
         {ui.actionUndo, QKeySequence::Undo},   {ui.actionRedo, QKeySequence::Redo},
         {ui.actionCut, QKeySequence::Cut},     {ui.actionCopy, QKeySequence::Copy},
@@ -183,16 +182,12 @@ void MainWindow::setUpMenus()
     };
     for (const auto &[action, key] : shortcuts) {
         action->setShortcuts(key);
-        // The field handles these keys itself while it has the focus; the
-        // menu shows them and acts on the field when chosen.
+        // The focused control handles these keys itself; the menu shows
+        // them and acts on that control when chosen.
         action->setShortcutContext(Qt::WidgetShortcut);
     }
-    connect(ui.actionUndo, &QAction::triggered, field, &QLineEdit::undo);
-    connect(ui.actionRedo, &QAction::triggered, field, &QLineEdit::redo);
-    connect(ui.actionCut, &QAction::triggered, field, &QLineEdit::cut);
-    connect(ui.actionCopy, &QAction::triggered, field, &QLineEdit::copy);
-    connect(ui.actionPaste, &QAction::triggered, field, &QLineEdit::paste);
-    connect(ui.actionSelectAll, &QAction::triggered, field, &QLineEdit::selectAll);
+    new EditMenu(*this, *ui.menuEdit,
+                 {ui.actionUndo, ui.actionRedo, ui.actionCut, ui.actionCopy, ui.actionPaste, ui.actionSelectAll});
 }
 
 void MainWindow::setUpAccessibility()
