@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -45,6 +46,7 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setUpMenus();
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
+    setUpDropSearchFeedback();
 }
 
 MainWindow::~MainWindow() = default;
@@ -131,6 +133,23 @@ void MainWindow::connectActions(AppDelegate &delegate)
         if (back->isVisible())
             back->click();
     });
+}
+
+void MainWindow::setUpDropSearchFeedback()
+{
+    Ui::MainWindow &ui = *m_ui;
+    // A long search can be stopped, with the button or with Escape.
+    connect(ui.dropStopButton, &QAbstractButton::clicked, ui.dragDropView, &DragDropView::stopSearch);
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageChoose, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, ui.dragDropView, &DragDropView::stopSearch);
+    // A drop in which nothing was found says so until the next one.
+    connect(ui.dragDropView, &DragDropView::foundNothing, this, [this](const QList<QUrl> &dropped) {
+        const QString where = dropped.isEmpty() ? QString() : QDir::toNativeSeparators(dropped.first().toLocalFile());
+        m_ui->dropMessage->setText(Localizable{"drop_nothing_found"}.localized(m_strings).arg(where));
+        m_ui->dropMessage->setVisible(true);
+    });
+    connect(ui.mainTabs, &QStackedWidget::currentChanged, ui.dropMessage, &QWidget::hide);
 }
 
 RequestContentsView *MainWindow::makeRequestDetailsView()
@@ -224,5 +243,8 @@ void MainWindow::showDropAreaSearching(bool searching)
                         .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
     ui.dropHint->setText(hint.localized(m_strings));
     ui.dropIcon->setEnabled(!searching);
+    ui.dropStopButton->setVisible(searching);
+    if (searching)
+        ui.dropMessage->hide();
     ui.dragDropView->setAccessibleDescription(description);
 }

@@ -20,10 +20,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using BundleFixture::Format;
 
@@ -377,6 +379,79 @@ private slots:
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
         QVERIFY(onRequestForm(*window));
         QVERIFY(emailFieldIsFirstResponder(*window));
+    }
+
+    // A drop in which no application is found says so on the choice page,
+    // until the next drop.
+    void aDropThatFindsNothingSaysSo()
+    {
+        const QString empty = m_root.filePath("Nothing here");
+        QVERIFY(QDir().mkpath(empty + "/Documents"));
+        auto window = launched(QLocale(QLocale::French, QLocale::France));
+        DragDropView &view = *window->outlets().dragDropView;
+        auto *message = window->app.window().findChild<QLabel *>(QStringLiteral("dropMessage"));
+        QVERIFY(message);
+        QVERIFY(!message->isVisible());
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(empty)}));
+        QTRY_VERIFY(!view.isSearching());
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), window->app.strings().text("drop_nothing_found").arg(empty));
+        QVERIFY(message->text().startsWith(QLatin1String("Aucun")));
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(m_root.filePath("Applications"))}));
+        QVERIFY(!message->isVisible());
+        QTRY_VERIFY(onRequestForm(*window));
+    }
+
+    // A search through a large folder can be stopped, with the button or
+    // with Escape; it then designates nothing and says nothing.
+    void aLongSearchCanBeStopped_data()
+    {
+        QTest::addColumn<bool>("withEscape");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void aLongSearchCanBeStopped()
+    {
+        QFETCH(bool, withEscape);
+        const QString large = m_root.filePath("Large");
+        for (int i = 0; i < 400; ++i)
+            QVERIFY(QDir().mkpath(large + QStringLiteral("/Folder %1/Tool %1.app").arg(i)));
+        auto window = launched();
+        QVERIFY(QTest::qWaitForWindowActive(&window->app.window()));
+        DragDropView &view = *window->outlets().dragDropView;
+        // Each look at a find takes a while, as on a slow disk.
+        QSemaphore looked;
+        view.setChoiceTest([&looked](const QUrl &) {
+            looked.release();
+            QThread::msleep(20);
+            return false;
+        });
+        auto *stop = window->app.window().findChild<QPushButton *>(QStringLiteral("dropStopButton"));
+        QVERIFY(stop);
+        QVERIFY(!stop->isVisible());
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(large)}));
+        QVERIFY(view.isSearching());
+        QVERIFY(stop->isVisible());
+        QVERIFY(looked.tryAcquire(1, 5000));
+        if (withEscape)
+            QTest::keyClick(window->app.window().findChild<QPushButton *>(QStringLiteral("chooseButton")), Qt::Key_Escape);
+        else
+            QTest::mouseClick(stop, Qt::LeftButton);
+
+        QVERIFY(!view.isSearching());
+        QVERIFY(!stop->isVisible());
+        QVERIFY(looked.available() < 399);
+        QTest::qWait(100);
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QVERIFY(!window->app.delegate().appLocation());
+        QVERIFY(!window->app.window().findChild<QLabel *>(QStringLiteral("dropMessage"))->isVisible());
+        QCOMPARE(window->app.window().findChild<QLabel *>(QStringLiteral("dropHint"))->text(),
+                 window->app.strings().text("drop_hint"));
     }
 
     void choiceInThePanelWhileADropIsSearchedStands()

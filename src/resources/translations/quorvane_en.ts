@@ -24,6 +24,14 @@
         <translation>Looking for Quorvane…</translation>
     </message>
     <message>
+        <source>drop_nothing_found</source>
+        <translation>No Quorvane.app found in “%1”.</translation>
+    </message>
+    <message>
+        <source>drop_stop</source>
+        <translation>&amp;Stop</translation>
+    </message>
+    <message>
         <source>choose_button</source>
         <translation>&amp;Choose Quorvane…</translation>
     </message>

@@ -24,6 +24,14 @@
         <translation>Recherche de Quorvane…</translation>
     </message>
     <message>
+        <source>drop_nothing_found</source>
+        <translation>Aucun Quorvane.app trouvé dans « %1 ».</translation>
+    </message>
+    <message>
+        <source>drop_stop</source>
+        <translation>A&amp;rrêter</translation>
+    </message>
+    <message>
         <source>choose_button</source>
         <translation>&amp;Choisir Quorvane…</translation>
     </message>
