@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ChosenCopyView.h"
 #include "app/EditMenu.h"
 #include "app/RequestContentsView.h"
 #include "app/WindowAccessibility.h"
@@ -7,6 +8,7 @@
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
 #include "platform/Artwork.h"
+#include "platform/Controls.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
 
@@ -47,6 +49,8 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
     setUpDropSearchFeedback();
+    m_ui->requestChosenCopy->setStrings(strings);
+    setTabOrder(m_ui->chooseButton, m_ui->requestChosenCopy->changeButton());
 }
 
 MainWindow::~MainWindow() = default;
@@ -76,6 +80,7 @@ AppDelegate::Outlets MainWindow::outlets()
 
 void MainWindow::connectActions(AppDelegate &delegate)
 {
+    connectChosenCopy(delegate);
     Ui::MainWindow &ui = *m_ui;
     connect(ui.chooseButton, &QAbstractButton::clicked, &delegate,
             [&delegate, button = ui.chooseButton] { delegate.chooseLocation(button); });
@@ -132,6 +137,24 @@ void MainWindow::connectActions(AppDelegate &delegate)
     connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
         if (back->isVisible())
             back->click();
+    });
+}
+
+void MainWindow::connectChosenCopy(AppDelegate &delegate)
+{
+    Ui::MainWindow &ui = *m_ui;
+    // The form names the copy it is about, read again whenever the form
+    // comes up: the bundle may have changed meanwhile.
+    connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this, &delegate](int index) {
+        if (m_ui->mainTabs->widget(index) == m_ui->pageRequest && delegate.appLocation())
+            m_ui->requestChosenCopy->showCopy(*delegate.appLocation());
+    });
+    // Another copy is chosen on the choice page, by its usual rules.
+    QPushButton *change = ui.requestChosenCopy->changeButton();
+    Controls::setTag(*change, 0);
+    connect(change, &QAbstractButton::clicked, &delegate, [this, &delegate, change] {
+        delegate.comeBack(change);
+        m_ui->chooseButton->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -40,6 +40,7 @@ private:
     void setUpAccessibility();
     void showDropAreaSearching(bool searching);
     void setUpDropSearchFeedback();
+    void connectChosenCopy(AppDelegate &delegate);
     RequestContentsView *makeRequestDetailsView();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

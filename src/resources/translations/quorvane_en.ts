@@ -372,6 +372,18 @@
         <translation>&amp;Details</translation>
     </message>
     <message>
+        <source>request_no_receipt</source>
+        <translation>This copy of Quorvane holds no App Store receipt that can be read. The request can still be sent, but the service will most likely decline it: choose the copy you bought on the App Store if you have it.</translation>
+    </message>
+    <message>
+        <source>request_chosen_copy</source>
+        <translation>The copy of Quorvane the request is about: %1, in %2</translation>
+    </message>
+    <message>
+        <source>request_change_copy</source>
+        <translation>Ch&amp;ange…</translation>
+    </message>
+    <message>
         <source>details_field</source>
         <translation>Field</translation>
     </message>

@@ -372,6 +372,18 @@
         <translation>Dé&amp;tails</translation>
     </message>
     <message>
+        <source>request_no_receipt</source>
+        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
+    </message>
+    <message>
+        <source>request_chosen_copy</source>
+        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
+    </message>
+    <message>
+        <source>request_change_copy</source>
+        <translation>C&amp;hanger…</translation>
+    </message>
+    <message>
         <source>details_field</source>
         <translation>Champ</translation>
     </message>
