@@ -3,6 +3,7 @@
 #include "app/ChosenCopyView.h"
 #include "app/EditMenu.h"
 #include "app/RequestContentsView.h"
+#include "app/WindowShape.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setUpDropSearchFeedback();
     m_ui->requestChosenCopy->setStrings(strings);
     setTabOrder(m_ui->chooseButton, m_ui->requestChosenCopy->changeButton());
+    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle, m_ui->requestTitle, m_ui->messageTitle});
 }
 
 MainWindow::~MainWindow() = default;
@@ -113,13 +115,8 @@ void MainWindow::connectActions(AppDelegate &delegate)
                     delegate.setRequestDetailsView(makeRequestDetailsView());
                 delegate.outlets().requestDetails->setVisible(shown);
                 delegate.showRequestContents();
-                if (shown) {
-                    m_heightBeforeDetails = height();
-                    m_growToFitPending = true;
-                } else if (m_grownHeight == height()) {
-                    // Give back the room the list took, unless the user resized.
-                    resize(width(), m_heightBeforeDetails);
-                }
+                // Room for the list while it is shown, given back once hidden.
+                m_shape->refit();
             });
     connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
 
@@ -186,26 +183,6 @@ RequestContentsView *MainWindow::makeRequestDetailsView()
     ui.pageRequestLayout->insertWidget(ui.pageRequestLayout->indexOf(ui.requestDetailsButton) + 1, view);
     setTabOrder(ui.requestDetailsButton, view);
     return view;
-}
-
-bool MainWindow::event(QEvent *event)
-{
-    const bool handled = QMainWindow::event(event);
-    // The window keeps the minimum size the interface file gives it, so its
-    // layout never grows it by itself. Once the request's details are shown
-    // and the layouts have taken them in, grow to fit the page, wrapped
-    // texts included, rather than clip it.
-    if (event->type() == QEvent::LayoutRequest && m_growToFitPending) {
-        m_growToFitPending = false;
-        const QWidget *central = centralWidget();
-        const int centralNeeds = central->hasHeightForWidth() ? central->heightForWidth(central->width())
-                                                               : central->minimumSizeHint().height();
-        const int needed = height() - central->height() + centralNeeds;
-        if (needed > height())
-            resize(width(), needed);
-        m_grownHeight = height();
-    }
-    return handled;
 }
 
 void MainWindow::setUpMenus()
