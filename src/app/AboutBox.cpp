@@ -1,8 +1,10 @@
 #include "app/AboutBox.h"
 
+#include "app/ContactDialog.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
 
+#include <QLabel>
 #include <QUrl>
 
 AboutBox::AboutBox(const StringTable &strings, const QString &siteRoot, QWidget *parent)
@@ -23,4 +25,15 @@ AboutBox::AboutBox(const StringTable &strings, const QString &siteRoot, QWidget 
                                 localized("about_licence"), site.toString(QUrl::FullyEncoded).toHtmlEscaped(),
                                 siteName.toHtmlEscaped()));
     setStandardButtons(QMessageBox::Close);
+
+    // The site link opens like the contact page: in the browser, or, with
+    // none, in the dialog that offers its address to copy.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (!label->text().contains(QLatin1String("<a href")))
+            continue;
+        label->setOpenExternalLinks(false);
+        connect(label, &QLabel::linkActivated, this, [this, &strings](const QString &link) {
+            ContactDialog::openInBrowser(QUrl(link), strings, *this, ContactDialog::Page::site);
+        });
+    }
 }

@@ -18,6 +18,7 @@
 #include "selection/ProductIdentity.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -83,13 +84,19 @@ void AppDelegate::chooseLocation(QObject *)
 {
     // A fresh panel each time, as a sheet on the window; the completion owns it.
     if (!m_panelIconProvider)
-        m_panelIconProvider = std::make_unique<ApplicationIconProvider>(localized("panel_application_type"));
+        m_panelIconProvider = std::make_unique<ApplicationIconProvider>(localized("panel_application_type"),
+                                                                        localized("panel_folder_type"));
+    // The panel opens where the user left the last one, while it exists.
+    const QString startFolder = QFileInfo(m_panelFolder).isDir()
+                                    ? m_panelFolder
+                                    : ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder),
+                                                                       QDir::homePath());
     auto *panel = new ApplicationPanel(
-        {localized("panel_title"), localized("generic_choose"), localized("panel_filter")},
-        ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder), QDir::homePath()),
+        {localized("panel_title"), localized("generic_choose"), localized("panel_filter")}, startFolder,
         m_panelIconProvider.get(), m_outlets.window);
     connect(panel, &QDialog::finished, this, [this, panel](int response) {
         panel->deleteLater();
+        m_panelFolder = panel->folderToRemember();
         const std::optional<QUrl> url = panel->URL();
         if (response != QDialog::Accepted || !url)
             return;

@@ -125,4 +125,5 @@ private:
     MigrationSender m_sender;
     // Shared by the open panels; outlives them, being the window's controller.
     std::unique_ptr<ApplicationIconProvider> m_panelIconProvider;
+    QString m_panelFolder; // where the last panel was left; for this run only
 };

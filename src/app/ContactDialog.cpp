@@ -1,6 +1,7 @@
 #include "app/ContactDialog.h"
 
 #include "localization/Localizable.h"
+#include "platform/Workspace.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -8,31 +9,54 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
-ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidget *parent)
+namespace {
+
+// How long the copy button says the address was copied.
+constexpr int copiedShownMilliseconds = 2000;
+
+} // namespace
+
+ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidget *parent, Page kind)
     : QDialog(parent)
 {
     const auto text = [&strings](const char *key) { return Localizable{QString::fromLatin1(key)}.localized(strings); };
-    setWindowTitle(text("contact_dialog_title"));
+    const bool site = kind == Page::site;
+    setWindowTitle(site ? text("site_dialog_title") : text("contact_dialog_title"));
 
-    auto *explanation = new QLabel(text("contact_dialog_explanation"), this);
+    auto *explanation = new QLabel(site ? text("site_dialog_explanation") : text("contact_dialog_explanation"), this);
     explanation->setWordWrap(true);
     explanation->setTextFormat(Qt::PlainText);
 
     auto *address = new QLineEdit(page.toDisplayString(), this);
     address->setObjectName(QStringLiteral("contactAddress"));
     address->setReadOnly(true);
-    address->setAccessibleName(text("contact_dialog_address"));
+    address->setAccessibleName(site ? text("site_dialog_address") : text("contact_dialog_address"));
     explanation->setBuddy(address);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton *copy = buttons->addButton(text("contact_dialog_copy"), QDialogButtonBox::ActionRole);
+    const QString copyText = text("contact_dialog_copy");
+    const QString copiedText = text("contact_dialog_copied");
+    QPushButton *copy = buttons->addButton(copyText, QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("contactCopyButton"));
     copy->setDefault(true);
-    connect(copy, &QPushButton::clicked, address, [address] {
+    // The button says for a moment that the copy was made, without changing
+    // its width.
+    copy->setText(copiedText);
+    const int copiedWidth = copy->sizeHint().width();
+    copy->setText(copyText);
+    copy->setMinimumWidth(std::max(copiedWidth, copy->sizeHint().width()));
+    auto *restore = new QTimer(copy);
+    restore->setSingleShot(true);
+    restore->setInterval(copiedShownMilliseconds);
+    connect(restore, &QTimer::timeout, copy, [copy, copyText] { copy->setText(copyText); });
+    connect(copy, &QPushButton::clicked, address, [address, copy, copiedText, restore] {
         QGuiApplication::clipboard()->setText(address->text());
         address->selectAll();
+        copy->setText(copiedText);
+        restore->start();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -44,11 +68,18 @@ ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidg
     copy->setFocus();
 }
 
-ContactDialog *ContactDialog::open(const QUrl &page, const StringTable &strings, QWidget &window)
+ContactDialog *ContactDialog::open(const QUrl &page, const StringTable &strings, QWidget &window, Page kind)
 {
-    auto *dialog = new ContactDialog(page, strings, &window);
+    auto *dialog = new ContactDialog(page, strings, &window, kind);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->QDialog::open();
     return dialog;
+}
+
+void ContactDialog::openInBrowser(const QUrl &page, const StringTable &strings, QWidget &window, Page kind)
+{
+    // Without a browser the address is offered to copy, never silently lost.
+    if (!Workspace::openURL(page))
+        open(page, strings, window, kind);
 }

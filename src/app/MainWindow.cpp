@@ -1,17 +1,22 @@
 #include "app/MainWindow.h"
 
+#include "app/ChosenCopyView.h"
+#include "app/EditMenu.h"
 #include "app/RequestContentsView.h"
+#include "app/WindowShape.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/StringTable.h"
 #include "platform/Artwork.h"
+#include "platform/Controls.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -44,6 +49,10 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setUpMenus();
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
+    setUpDropSearchFeedback();
+    m_ui->requestChosenCopy->setStrings(strings);
+    setTabOrder(m_ui->chooseButton, m_ui->requestChosenCopy->changeButton());
+    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle, m_ui->requestTitle, m_ui->messageTitle});
 }
 
 MainWindow::~MainWindow() = default;
@@ -73,6 +82,7 @@ AppDelegate::Outlets MainWindow::outlets()
 
 void MainWindow::connectActions(AppDelegate &delegate)
 {
+    connectChosenCopy(delegate);
     Ui::MainWindow &ui = *m_ui;
     // Each action hands the controller the control it came from.
     using Action = void (AppDelegate::*)(QObject *sender);
@@ -106,13 +116,8 @@ void MainWindow::connectActions(AppDelegate &delegate)
                     delegate.setRequestDetailsView(makeRequestDetailsView());
                 delegate.outlets().requestDetails->setVisible(shown);
                 delegate.showRequestContents();
-                if (shown) {
-                    m_heightBeforeDetails = height();
-                    m_growToFitPending = true;
-                } else if (m_grownHeight == height()) {
-                    // Give back the room the list took, unless the user resized.
-                    resize(width(), m_heightBeforeDetails);
-                }
+                // Room for the list while it is shown, given back once hidden.
+                m_shape->refit();
             });
     connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
 
@@ -133,6 +138,41 @@ void MainWindow::connectActions(AppDelegate &delegate)
     });
 }
 
+void MainWindow::connectChosenCopy(AppDelegate &delegate)
+{
+    Ui::MainWindow &ui = *m_ui;
+    // The form names the copy it is about, read again whenever the form
+    // comes up: the bundle may have changed meanwhile.
+    connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this, &delegate](int index) {
+        if (m_ui->mainTabs->widget(index) == m_ui->pageRequest && delegate.appLocation())
+            m_ui->requestChosenCopy->showCopy(*delegate.appLocation());
+    });
+    // Another copy is chosen on the choice page, by its usual rules.
+    QPushButton *change = ui.requestChosenCopy->changeButton();
+    Controls::setTag(*change, 0);
+    connect(change, &QAbstractButton::clicked, &delegate, [this, &delegate, change] {
+        delegate.comeBack(change);
+        m_ui->chooseButton->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void MainWindow::setUpDropSearchFeedback()
+{
+    Ui::MainWindow &ui = *m_ui;
+    // A long search can be stopped, with the button or with Escape.
+    connect(ui.dropStopButton, &QAbstractButton::clicked, ui.dragDropView, &DragDropView::stopSearch);
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageChoose, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, ui.dragDropView, &DragDropView::stopSearch);
+    // A drop in which nothing was found says so until the next one.
+    connect(ui.dragDropView, &DragDropView::foundNothing, this, [this](const QList<QUrl> &dropped) {
+        const QString where = dropped.isEmpty() ? QString() : QDir::toNativeSeparators(dropped.first().toLocalFile());
+        m_ui->dropMessage->setText(Localizable{"drop_nothing_found"}.localized(m_strings).arg(where));
+        m_ui->dropMessage->setVisible(true);
+    });
+    connect(ui.mainTabs, &QStackedWidget::currentChanged, ui.dropMessage, &QWidget::hide);
+}
+
 RequestContentsView *MainWindow::makeRequestDetailsView()
 {
     // Made only when the user asks for it: most never do, and a list view
@@ -146,26 +186,6 @@ RequestContentsView *MainWindow::makeRequestDetailsView()
     return view;
 }
 
-bool MainWindow::event(QEvent *event)
-{
-    const bool handled = QMainWindow::event(event);
-    // The window keeps the minimum size the interface file gives it, so its
-    // layout never grows it by itself. Once the request's details are shown
-    // and the layouts have taken them in, grow to fit the page, wrapped
-    // texts included, rather than clip it.
-    if (event->type() == QEvent::LayoutRequest && m_growToFitPending) {
-        m_growToFitPending = false;
-        const QWidget *central = centralWidget();
-        const int centralNeeds = central->hasHeightForWidth() ? central->heightForWidth(central->width())
-                                                               : central->minimumSizeHint().height();
-        const int needed = height() - central->height() + centralNeeds;
-        if (needed > height())
-            resize(width(), needed);
-        m_grownHeight = height();
-    }
-    return handled;
-}
-
 void MainWindow::setUpMenus()
 {
     Ui::MainWindow &ui = *m_ui;
@@ -175,8 +195,6 @@ void MainWindow::setUpMenus()
     connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::aboutRequested);
 
-    // The Edit menu works on the e-mail field, the window's only text input.
-    QLineEdit *field = ui.requestEmailField;
     const std::pair<QAction *, QKeySequence::StandardKey> shortcuts[] = {
         {ui.actionUndo, QKeySequence::Undo},   {ui.actionRedo, QKeySequence::Redo},
         {ui.actionCut, QKeySequence::Cut},     {ui.actionCopy, QKeySequence::Copy},
@@ -184,16 +202,12 @@ void MainWindow::setUpMenus()
     };
     for (const auto &[action, key] : shortcuts) {
         action->setShortcuts(key);
-        // The field handles these keys itself while it has the focus; the
-        // menu shows them and acts on the field when chosen.
+        // The focused control handles these keys itself; the menu shows
+        // them and acts on that control when chosen.
         action->setShortcutContext(Qt::WidgetShortcut);
     }
-    connect(ui.actionUndo, &QAction::triggered, field, &QLineEdit::undo);
-    connect(ui.actionRedo, &QAction::triggered, field, &QLineEdit::redo);
-    connect(ui.actionCut, &QAction::triggered, field, &QLineEdit::cut);
-    connect(ui.actionCopy, &QAction::triggered, field, &QLineEdit::copy);
-    connect(ui.actionPaste, &QAction::triggered, field, &QLineEdit::paste);
-    connect(ui.actionSelectAll, &QAction::triggered, field, &QLineEdit::selectAll);
+    new EditMenu(*this, *ui.menuEdit,
+                 {ui.actionUndo, ui.actionRedo, ui.actionCut, ui.actionCopy, ui.actionPaste, ui.actionSelectAll});
 }
 
 void MainWindow::setUpAccessibility()
@@ -230,5 +244,8 @@ void MainWindow::showDropAreaSearching(bool searching)
                         .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
     ui.dropHint->setText(hint.localized(m_strings));
     ui.dropIcon->setEnabled(!searching);
+    ui.dropStopButton->setVisible(searching);
+    if (searching)
+        ui.dropMessage->hide();
     ui.dragDropView->setAccessibleDescription(description);
 }

@@ -10,6 +10,7 @@ namespace Ui {
 class MainWindow;
 }
 class RequestContentsView;
+class WindowShape;
 class StringTable;
 
 // The one window, loaded from the interface file with every keyed text
@@ -32,20 +33,15 @@ signals:
     // Help > About was chosen.
     void aboutRequested();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void setUpMenus();
     void setUpAccessibility();
     void showDropAreaSearching(bool searching);
+    void setUpDropSearchFeedback();
+    void connectChosenCopy(AppDelegate &delegate);
     RequestContentsView *makeRequestDetailsView();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
-    // Room for the request's details: grown into at the next layout once
-    // they are shown, given back when they are hidden.
-    bool m_growToFitPending = false;
-    int m_heightBeforeDetails = 0;
-    int m_grownHeight = -1;
+    WindowShape *m_shape = nullptr; // owned by the window
 };

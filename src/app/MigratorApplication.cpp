@@ -14,6 +14,7 @@ MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qtTranslator);
+    QCoreApplication::instance()->installEventFilter(&m_mnemonicFocus);
     m_delegate.connectOutlets(m_window.outlets());
     m_window.connectActions(m_delegate);
     QObject::connect(&m_window, &MainWindow::aboutRequested, &m_window, [this] { showAbout(); });

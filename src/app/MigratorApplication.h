@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppEnvironment.h"
 #include "app/MainWindow.h"
+#include "app/MnemonicFocus.h"
 #include "platform/StringTable.h"
 
 #include <QTranslator>
@@ -31,6 +32,7 @@ public:
 
 private:
     QTranslator m_qtTranslator; // Qt's own texts: file dialog, message boxes
+    MnemonicFocus m_mnemonicFocus;
     StringTable m_strings;
     AppDelegate m_delegate;
     MainWindow m_window;

@@ -67,8 +67,9 @@ std::optional<QImage> bundleIconImage(const QString &bundlePath)
 
 } // namespace
 
-ApplicationIconProvider::ApplicationIconProvider(QString applicationTypeName)
+ApplicationIconProvider::ApplicationIconProvider(QString applicationTypeName, QString folderTypeName)
     : m_applicationTypeName(std::move(applicationTypeName))
+    , m_folderTypeName(std::move(folderTypeName))
     , m_genericApplicationIcon(QIcon::fromTheme(QStringLiteral("application-x-executable"),
                                                 Artwork::icon(QStringLiteral("generic-application"))))
 {
@@ -91,5 +92,9 @@ QIcon ApplicationIconProvider::icon(const QFileInfo &info) const
 
 QString ApplicationIconProvider::type(const QFileInfo &info) const
 {
-    return isApplicationBundle(info) ? m_applicationTypeName : QFileIconProvider::type(info);
+    if (isApplicationBundle(info))
+        return m_applicationTypeName;
+    if (info.isDir() && !info.isRoot())
+        return m_folderTypeName;
+    return QFileIconProvider::type(info);
 }

@@ -69,6 +69,14 @@ QString ApplicationPanel::startingFolder(const QString &applicationsFolder, cons
     return QFileInfo(applicationsFolder).isDir() ? applicationsFolder : homeFolder;
 }
 
+QString ApplicationPanel::folderToRemember() const
+{
+    // A bundle entered by a double-click is the panel's folder by then.
+    if (m_chosen)
+        return QFileInfo(m_chosen->toLocalFile()).absolutePath();
+    return directory().absolutePath();
+}
+
 void ApplicationPanel::accept()
 {
     if (packageSelected()) {

@@ -32,6 +32,10 @@ public:
     // The applications folder when it exists, otherwise the home folder.
     static QString startingFolder(const QString &applicationsFolder, const QString &homeFolder);
 
+    // Where the next panel opens: the folder of the chosen item once the
+    // panel was confirmed, otherwise the folder it was showing.
+    QString folderToRemember() const;
+
     // The confirmed item; none until the panel is confirmed.
     std::optional<QUrl> URL() const { return m_chosen; }
 

@@ -38,7 +38,8 @@ bool DragDropView::performDragOperation(const QMimeData &data)
     if (isSearching() || !checkDraggedItems(data))
         return false;
     const DropAcceptance rules(m_expectedExt, m_lookOnlyForFolders);
-    m_search.start(rules, DropAcceptance::draggedFileURLs(data.urls()), m_choiceTest);
+    m_searched = DropAcceptance::draggedFileURLs(data.urls());
+    m_search.start(rules, m_searched, m_choiceTest);
     setCursor(Qt::BusyCursor);
     emit searchingChanged(true);
     return true;
@@ -49,11 +50,22 @@ void DragDropView::searchFinished(const DropChoice &choice)
     m_filesDropped = choice.files;
     unsetCursor();
     emit searchingChanged(false);
-    // A drop that yields nothing leaves the delegate alone.
-    if (!choice.chosen)
+    // A drop that yields nothing leaves the delegate alone; the user hears of it.
+    if (!choice.chosen) {
+        emit foundNothing(m_searched);
         return;
+    }
     if (auto *receiver = qobject_cast<DragDropViewDelegate *>(m_delegate.data()))
         receiver->didDropFiles(m_filesDropped, *choice.chosen);
+}
+
+void DragDropView::stopSearch()
+{
+    if (!isSearching())
+        return;
+    m_search.stop();
+    unsetCursor();
+    emit searchingChanged(false);
 }
 
 void DragDropView::dragEnterEvent(QDragEnterEvent *event)

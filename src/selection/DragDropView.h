@@ -65,8 +65,13 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     bool isSearching() const { return m_search.isRunning(); }
 
+    // Ends the search of the last drop, which then designates nothing.
+    void stopSearch();
+
 signals:
     void searchingChanged(bool searching);
+    // A finished search found no application in what was dropped.
+    void foundNothing(const QList<QUrl> &dropped);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -81,6 +86,7 @@ private:
     QPointer<QObject> m_delegate;
     DropAcceptance::ChoiceTest m_choiceTest;
     QList<QUrl> m_filesDropped;
+    QList<QUrl> m_searched; // what the search in progress looks through
     QStringList m_expectedExt{QStringLiteral("app")};
     bool m_lookOnlyForFolders = false;
     bool m_highlighted = false;

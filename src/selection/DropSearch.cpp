@@ -20,18 +20,31 @@ bool DropSearch::start(const DropAcceptance &rules, const QList<QUrl> &dropped,
     if (m_running)
         return false;
     m_running = true;
-    m_thread = std::jthread([this, rules, dropped, isChoice](const std::stop_token &stop) {
+    const quint64 search = ++m_search;
+    m_thread = std::jthread([this, rules, dropped, isChoice, search](const std::stop_token &stop) {
         DropChoice choice = rules.choose(dropped, isChoice, stop);
         if (stop.stop_requested())
             return;
         QMetaObject::invokeMethod(
-            this, [this, choice = std::move(choice)] { finish(choice); }, Qt::QueuedConnection);
+            this, [this, choice = std::move(choice), search] { finish(choice, search); }, Qt::QueuedConnection);
     });
     return true;
 }
 
-void DropSearch::finish(const DropChoice &choice)
+void DropSearch::stop()
 {
+    if (!m_running)
+        return;
+    m_thread.request_stop();
+    m_thread.join();
+    m_running = false;
+}
+
+void DropSearch::finish(const DropChoice &choice, quint64 search)
+{
+    // A stopped search, or one that stop() already ended.
+    if (!m_running || search != m_search)
+        return;
     // The worker has posted its last word and is ending.
     m_thread.join();
     m_running = false;

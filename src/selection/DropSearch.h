@@ -25,12 +25,19 @@ public:
     // Returns at once; false, changing nothing, while a search runs.
     bool start(const DropAcceptance &rules, const QList<QUrl> &dropped, const DropAcceptance::ChoiceTest &isChoice);
 
+    // Stops the search in progress and waits for its thread; its outcome is
+    // never reported. Nothing happens when no search runs.
+    void stop();
+
 signals:
     void finished(const DropChoice &choice);
 
 private:
-    void finish(const DropChoice &choice);
+    void finish(const DropChoice &choice, quint64 search);
 
     bool m_running = false;
+    // Counts the searches started, so that the outcome of a stopped one,
+    // posted just before the stop, is known for what it is.
+    quint64 m_search = 0;
     std::jthread m_thread;
 };

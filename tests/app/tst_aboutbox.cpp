@@ -1,8 +1,12 @@
 #include "app/AboutBox.h"
+#include "app/ContactDialog.h"
 #include "app/MigratorApplication.h"
 #include "support/TestEnvironment.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -81,12 +85,67 @@ private slots:
             QStringLiteral("<a href=\"https://maker.example.org\">maker.example.org</a>")));
         auto *details = about->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
         QVERIFY(details);
-        QVERIFY(details->openExternalLinks());
+        // The box opens its link itself, so that it can offer the address
+        // when there is no browser.
+        QVERIFY(!details->openExternalLinks());
         QVERIFY(!about->iconPixmap().isNull());
 
         about->button(QMessageBox::Close)->click();
         QTRY_VERIFY(!about);
         QVERIFY(app.window().isVisible());
+    }
+
+    // With no browser (the offscreen platform has none), the site's address
+    // is offered to copy, as the contact page's is; Qt's complaint about the
+    // missing browser never reaches stderr, and Copy says it copied.
+    void theSiteLinkWithoutABrowserOffersTheAddress_data() { aboutShowsWhatTheProgramIs_data(); }
+
+    void theSiteLinkWithoutABrowserOffersTheAddress()
+    {
+        QFETCH(QLocale, locale);
+        TestEnvironment test(locale, QStringLiteral("https://maker.example.org"));
+        MigratorApplication app(test.environment());
+        app.launch();
+        control<QAction>(app.window(), "actionAbout")->trigger();
+        QPointer<AboutBox> about = app.window().findChild<AboutBox *>();
+        QVERIFY(about);
+        auto *details = about->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(details);
+
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages.append(message); });
+        emit details->linkActivated(QStringLiteral("https://maker.example.org"));
+        qInstallMessageHandler(previous);
+        for (const QString &message : std::as_const(messages)) {
+            QVERIFY2(!message.contains(QLatin1String("browser")) && !message.contains(QLatin1String("openUrl")),
+                     qPrintable(message));
+        }
+
+        QPointer<ContactDialog> dialog = about->findChild<ContactDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), app.strings().text("site_dialog_title"));
+        auto *address = dialog->findChild<QLineEdit *>(QStringLiteral("contactAddress"));
+        QVERIFY(address);
+        QCOMPARE(address->text(), QStringLiteral("https://maker.example.org"));
+        QCOMPARE(address->accessibleName(), app.strings().text("site_dialog_address"));
+
+        auto *copy = dialog->findChild<QPushButton *>(QStringLiteral("contactCopyButton"));
+        QVERIFY(copy);
+        const QString copyText = copy->text();
+        const int width = copy->width();
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://maker.example.org"));
+        QCOMPARE(copy->text(), app.strings().text("contact_dialog_copied"));
+        QVERIFY(copy->text() != QLatin1String("contact_dialog_copied"));
+        QCOMPARE(copy->width(), width);
+        // Then it offers to copy again.
+        QTRY_COMPARE_WITH_TIMEOUT(copy->text(), copyText, 5000);
+        dialog->reject();
+        QTRY_VERIFY(!dialog);
     }
 };
 

@@ -150,7 +150,11 @@ private slots:
         app.launch();
         const auto &outlets = app.delegate().outlets();
         QWidget *chooseButton = app.window().findChild<QPushButton *>("chooseButton");
-        QCOMPARE(nextTabStop(chooseButton), outlets.requestEmailField.data());
+        // The chosen copy's Change button heads the form, above the field.
+        QWidget *changeButton = app.window().findChild<QPushButton *>("requestChangeButton");
+        QVERIFY(changeButton);
+        QCOMPARE(nextTabStop(chooseButton), changeButton);
+        QCOMPARE(nextTabStop(changeButton), outlets.requestEmailField.data());
         QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestCancelButton.data());
         QCOMPARE(nextTabStop(outlets.requestCancelButton), outlets.requestSendButton.data());
         auto *detailsButton = app.window().findChild<QToolButton *>("requestDetailsButton");

@@ -125,6 +125,28 @@ private slots:
             QVERIFY2(it->finished, qPrintable(language + ": unfinished entry " + it.key()));
     }
 
+    // A name the eye reads as one word is never split at the end of a line
+    // of a wrapping label.
+    void productNamesNeverBreak_data() { everyUsedKeyHasFinishedEntries_data(); }
+
+    void productNamesNeverBreak()
+    {
+        QFETCH(QString, language);
+        const auto catalogue = readCatalogue(
+            sourceDir + QStringLiteral("/src/resources/translations/quorvane_%1.ts").arg(language));
+        static const QRegularExpression breakable(QStringLiteral(R"(App\s+Store)"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+        bool named = false;
+        for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it) {
+            for (const auto &match : breakable.globalMatch(it->text)) {
+                named = true;
+                QVERIFY2(match.captured() == QStringLiteral("App\u00a0Store"),
+                         qPrintable(language + ": " + it.key() + " may break “App Store”"));
+            }
+        }
+        QVERIFY(named);
+    }
+
     void bothLanguagesHaveTheSameKeysAndPlaceholders()
     {
         const QString folder = sourceDir + "/src/resources/translations/";

@@ -295,6 +295,7 @@ private slots:
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
         QVERIFY(!run.outlets().requestDetails); // made only when first asked for
+        QCoreApplication::processEvents(); // the window fits the page it shows
         const int heightBefore = run.outlets().window->height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
@@ -321,7 +322,7 @@ private slots:
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         QVERIFY(!details->isVisible());
-        QCOMPARE(run.outlets().window->height(), heightBefore); // the room is given back
+        QTRY_COMPARE(run.outlets().window->height(), heightBefore); // the room is given back
     }
 
     // The list reads the bundle when it is shown, not at every keystroke;

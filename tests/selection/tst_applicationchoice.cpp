@@ -15,14 +15,17 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using BundleFixture::Format;
 
@@ -99,14 +102,19 @@ class TestApplicationChoice : public QObject
 public:
     struct Window
     {
+        explicit Window(const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
+            : test(locale)
+        {
+        }
+
         TestEnvironment test;
         MigratorApplication app{test.environment()};
         const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
     };
 
-    static std::unique_ptr<Window> launched()
+    static std::unique_ptr<Window> launched(const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
     {
-        auto window = std::make_unique<Window>();
+        auto window = std::make_unique<Window>(locale);
         window->app.launch();
         return window;
     }
@@ -373,6 +381,79 @@ private slots:
         QVERIFY(emailFieldIsFirstResponder(*window));
     }
 
+    // A drop in which no application is found says so on the choice page,
+    // until the next drop.
+    void aDropThatFindsNothingSaysSo()
+    {
+        const QString empty = m_root.filePath("Nothing here");
+        QVERIFY(QDir().mkpath(empty + "/Documents"));
+        auto window = launched(QLocale(QLocale::French, QLocale::France));
+        DragDropView &view = *window->outlets().dragDropView;
+        auto *message = window->app.window().findChild<QLabel *>(QStringLiteral("dropMessage"));
+        QVERIFY(message);
+        QVERIFY(!message->isVisible());
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(empty)}));
+        QTRY_VERIFY(!view.isSearching());
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), window->app.strings().text("drop_nothing_found").arg(empty));
+        QVERIFY(message->text().startsWith(QLatin1String("Aucun")));
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(m_root.filePath("Applications"))}));
+        QVERIFY(!message->isVisible());
+        QTRY_VERIFY(onRequestForm(*window));
+    }
+
+    // A search through a large folder can be stopped, with the button or
+    // with Escape; it then designates nothing and says nothing.
+    void aLongSearchCanBeStopped_data()
+    {
+        QTest::addColumn<bool>("withEscape");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void aLongSearchCanBeStopped()
+    {
+        QFETCH(bool, withEscape);
+        const QString large = m_root.filePath("Large");
+        for (int i = 0; i < 400; ++i)
+            QVERIFY(QDir().mkpath(large + QStringLiteral("/Folder %1/Tool %1.app").arg(i)));
+        auto window = launched();
+        QVERIFY(QTest::qWaitForWindowActive(&window->app.window()));
+        DragDropView &view = *window->outlets().dragDropView;
+        // Each look at a find takes a while, as on a slow disk.
+        QSemaphore looked;
+        view.setChoiceTest([&looked](const QUrl &) {
+            looked.release();
+            QThread::msleep(20);
+            return false;
+        });
+        auto *stop = window->app.window().findChild<QPushButton *>(QStringLiteral("dropStopButton"));
+        QVERIFY(stop);
+        QVERIFY(!stop->isVisible());
+
+        QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(large)}));
+        QVERIFY(view.isSearching());
+        QVERIFY(stop->isVisible());
+        QVERIFY(looked.tryAcquire(1, 5000));
+        if (withEscape)
+            QTest::keyClick(window->app.window().findChild<QPushButton *>(QStringLiteral("chooseButton")), Qt::Key_Escape);
+        else
+            QTest::mouseClick(stop, Qt::LeftButton);
+
+        QVERIFY(!view.isSearching());
+        QVERIFY(!stop->isVisible());
+        QVERIFY(looked.available() < 399);
+        QTest::qWait(100);
+        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QVERIFY(!window->app.delegate().appLocation());
+        QVERIFY(!window->app.window().findChild<QLabel *>(QStringLiteral("dropMessage"))->isVisible());
+        QCOMPARE(window->app.window().findChild<QLabel *>(QStringLiteral("dropHint"))->text(),
+                 window->app.strings().text("drop_hint"));
+    }
+
     void choiceInThePanelWhileADropIsSearchedStands()
     {
         // The search is held inside its first test until the panel's
@@ -465,6 +546,75 @@ private slots:
         QVERIFY(view);
         QTRY_VERIFY(rowNamed(*view, "Painted.app").isValid());
         QVERIFY(!rowNamed(*view, "notes.txt").isValid());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // Qt's own French table has no word for a folder: the panel brings it.
+    void foldersAreTypedInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("folderType");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Folder";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Dossier";
+    }
+
+    void foldersAreTypedInTheUsersLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, folderType);
+        auto window = launched(locale);
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        const QString folder = m_root.filePath("Applications");
+        panel->setDirectory(folder);
+        auto *model = panel->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->index(folder + "/Utilities").siblingAtColumn(2).data().toString(), folderType);
+        QCOMPARE(model->index(m_product).siblingAtColumn(2).data().toString(),
+                 window->app.strings().text("panel_application_type"));
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // Within a run, the panel opens where the user left it: in the folder it
+    // showed when cancelled, in the chosen item's folder once confirmed.
+    void panelOpensWhereTheLastOneWasLeft()
+    {
+        auto window = launched();
+        QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        const QString utilities = m_root.filePath("Applications/Utilities");
+        typeAndPress(*panel, utilities, Qt::Key_Return);
+        QCOMPARE(panel->directory().path(), utilities);
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+        QTRY_VERIFY(panel.isNull());
+
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        QCOMPARE(panel->directory().path(), utilities);
+        typeAndPress(*panel, m_productLast, Qt::Key_Return);
+        QVERIFY(onRequestForm(*window));
+        QTRY_VERIFY(panel.isNull());
+
+        Controls::selectPageAtIndex(*window->outlets().mainTabs, 0);
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        QCOMPARE(panel->directory().path(), QFileInfo(m_productLast).absolutePath());
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+
+        // A remembered folder that went away leaves the usual start.
+        const QString gone = m_root.filePath("Gone");
+        QVERIFY(m_root.mkpath("Gone"));
+        QTRY_VERIFY(panel.isNull());
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        typeAndPress(*panel, gone, Qt::Key_Return);
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+        QTRY_VERIFY(panel.isNull());
+        QVERIFY(QDir(gone).removeRecursively());
+        panel = openPanel(*window);
+        QVERIFY(panel);
+        QCOMPARE(QDir(panel->directory()).canonicalPath(),
+                 QDir(ApplicationPanel::startingFolder("/Applications", QDir::homePath())).canonicalPath());
         typeAndPress(*panel, QString(), Qt::Key_Escape);
     }
 

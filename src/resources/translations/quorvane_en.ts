@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>choose_explanation</source>
-        <translation>To move your App Store purchase to a direct licence, first show us where Quorvane is installed.</translation>
+        <translation>To move your App Store purchase to a direct licence, first show us where Quorvane is installed.</translation>
     </message>
     <message>
         <source>drop_hint</source>
@@ -22,6 +22,14 @@
     <message>
         <source>drop_searching</source>
         <translation>Looking for Quorvane…</translation>
+    </message>
+    <message>
+        <source>drop_nothing_found</source>
+        <translation>No Quorvane.app found in “%1”.</translation>
+    </message>
+    <message>
+        <source>drop_stop</source>
+        <translation>&amp;Stop</translation>
     </message>
     <message>
         <source>choose_button</source>
@@ -65,7 +73,7 @@
     </message>
     <message>
         <source>error_invalid_app_explanation</source>
-        <translation>The application you chose is not the App Store edition of Quorvane. Please choose Quorvane.app, usually found in your Applications folder.</translation>
+        <translation>The application you chose is not the App Store edition of Quorvane. Please choose Quorvane.app, usually found in your Applications folder.</translation>
     </message>
     <message>
         <source>success_sent_message</source>
@@ -161,7 +169,7 @@
     </message>
     <message>
         <source>about_description</source>
-        <translation>Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
+        <translation>Moves your App Store purchase of Quorvane to a direct licence from Tarnvik.</translation>
     </message>
     <message>
         <source>about_copyright</source>
@@ -320,6 +328,22 @@
         <translation>&amp;Copy Address</translation>
     </message>
     <message>
+        <source>site_dialog_address</source>
+        <translation>Address of the web site</translation>
+    </message>
+    <message>
+        <source>site_dialog_explanation</source>
+        <translation>No web browser could be opened. To visit our site, open this address in a browser:</translation>
+    </message>
+    <message>
+        <source>site_dialog_title</source>
+        <translation>Tarnvik’s Web Site</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
         <source>a11y_clear_email</source>
         <translation>Clear the address</translation>
     </message>
@@ -336,12 +360,28 @@
         <translation>Application</translation>
     </message>
     <message>
+        <source>panel_folder_type</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
         <source>request_contents_summary</source>
-        <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
+        <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
     </message>
     <message>
         <source>request_details</source>
         <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>request_no_receipt</source>
+        <translation>This copy of Quorvane holds no App Store receipt that can be read. The request can still be sent, but the service will most likely decline it: choose the copy you bought on the App Store if you have it.</translation>
+    </message>
+    <message>
+        <source>request_chosen_copy</source>
+        <translation>The copy of Quorvane the request is about: %1, in %2</translation>
+    </message>
+    <message>
+        <source>request_change_copy</source>
+        <translation>Ch&amp;ange…</translation>
     </message>
     <message>
         <source>details_field</source>
@@ -353,7 +393,7 @@
     </message>
     <message>
         <source>details_receipt</source>
-        <translation>App Store receipt, %1 bytes</translation>
+        <translation>App Store receipt, %1 bytes</translation>
     </message>
     <message>
         <source>details_empty</source>

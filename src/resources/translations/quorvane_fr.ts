@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>choose_explanation</source>
-        <translation>Pour transférer votre achat sur l’App Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
+        <translation>Pour transférer votre achat sur l’App Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
     </message>
     <message>
         <source>drop_hint</source>
@@ -22,6 +22,14 @@
     <message>
         <source>drop_searching</source>
         <translation>Recherche de Quorvane…</translation>
+    </message>
+    <message>
+        <source>drop_nothing_found</source>
+        <translation>Aucun Quorvane.app trouvé dans « %1 ».</translation>
+    </message>
+    <message>
+        <source>drop_stop</source>
+        <translation>A&amp;rrêter</translation>
     </message>
     <message>
         <source>choose_button</source>
@@ -65,7 +73,7 @@
     </message>
     <message>
         <source>error_invalid_app_explanation</source>
-        <translation>L’application choisie n’est pas l’édition App Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
+        <translation>L’application choisie n’est pas l’édition App Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
     </message>
     <message>
         <source>success_sent_message</source>
@@ -161,7 +169,7 @@
     </message>
     <message>
         <source>about_description</source>
-        <translation>Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
+        <translation>Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
     </message>
     <message>
         <source>about_copyright</source>
@@ -177,7 +185,7 @@
     </message>
     <message>
         <source>cli_help_window</source>
-        <translation>Sans option, il ouvre sa fenêtre, qui demande une session graphique (X11 ou Wayland).</translation>
+        <translation>Sans option, le programme ouvre sa fenêtre, qui demande une session graphique (X11 ou Wayland).</translation>
     </message>
     <message>
         <source>cli_options</source>
@@ -320,6 +328,22 @@
         <translation>&amp;Copier l’adresse</translation>
     </message>
     <message>
+        <source>site_dialog_address</source>
+        <translation>Adresse du site web</translation>
+    </message>
+    <message>
+        <source>site_dialog_explanation</source>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
+    </message>
+    <message>
+        <source>site_dialog_title</source>
+        <translation>Site web de Tarnvik</translation>
+    </message>
+    <message>
+        <source>contact_dialog_copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
         <source>a11y_clear_email</source>
         <translation>Effacer l’adresse</translation>
     </message>
@@ -336,12 +360,28 @@
         <translation>Application</translation>
     </message>
     <message>
+        <source>panel_folder_type</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
         <source>request_contents_summary</source>
-        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
     <message>
         <source>request_details</source>
         <translation>Dé&amp;tails</translation>
+    </message>
+    <message>
+        <source>request_no_receipt</source>
+        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
+    </message>
+    <message>
+        <source>request_chosen_copy</source>
+        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
+    </message>
+    <message>
+        <source>request_change_copy</source>
+        <translation>C&amp;hanger…</translation>
     </message>
     <message>
         <source>details_field</source>
@@ -353,7 +393,7 @@
     </message>
     <message>
         <source>details_receipt</source>
-        <translation>Reçu de l’App Store, %1 octets</translation>
+        <translation>Reçu de l’App Store, %1 octets</translation>
     </message>
     <message>
         <source>details_empty</source>

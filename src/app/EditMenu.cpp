@@ -1,0 +1,111 @@
+#include "app/EditMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+namespace {
+
+// A label counts only when its text can be selected, as the technical detail's can.
+QLabel *selectableLabel(QWidget *widget)
+{
+    auto *label = qobject_cast<QLabel *>(widget);
+    return label && (label->textInteractionFlags() & Qt::TextSelectableByMouse) ? label : nullptr;
+}
+
+bool showsItsText(const QLineEdit &field)
+{
+    return field.echoMode() == QLineEdit::Normal;
+}
+
+} // namespace
+
+EditMenu::EditMenu(QWidget &window, QMenu &menu, const Actions &actions)
+    : QObject(&window)
+    , m_window(&window)
+    , m_actions(actions)
+{
+    connect(m_actions.undo, &QAction::triggered, this, [this] {
+        if (auto *field = qobject_cast<QLineEdit *>(target()))
+            field->undo();
+    });
+    connect(m_actions.redo, &QAction::triggered, this, [this] {
+        if (auto *field = qobject_cast<QLineEdit *>(target()))
+            field->redo();
+    });
+    connect(m_actions.cut, &QAction::triggered, this, [this] {
+        if (auto *field = qobject_cast<QLineEdit *>(target()))
+            field->cut();
+    });
+    connect(m_actions.copy, &QAction::triggered, this, &EditMenu::copy);
+    connect(m_actions.paste, &QAction::triggered, this, [this] {
+        if (auto *field = qobject_cast<QLineEdit *>(target()))
+            field->paste();
+    });
+    connect(m_actions.selectAll, &QAction::triggered, this, &EditMenu::selectAll);
+
+    // A label tells nobody when its selection changes: the menu looks again
+    // as it opens.
+    connect(&menu, &QMenu::aboutToShow, this, &EditMenu::update);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditMenu::update);
+    follow(target());
+}
+
+QWidget *EditMenu::target() const
+{
+    // The window's own focus: it stays on the control while a menu is open.
+    return m_window ? m_window->focusWidget() : nullptr;
+}
+
+void EditMenu::follow(QWidget *focused)
+{
+    disconnect(m_textChanged);
+    disconnect(m_selectionChanged);
+    if (auto *field = qobject_cast<QLineEdit *>(focused); field && field->window() == m_window) {
+        m_textChanged = connect(field, &QLineEdit::textChanged, this, &EditMenu::update);
+        m_selectionChanged = connect(field, &QLineEdit::selectionChanged, this, &EditMenu::update);
+    }
+    update();
+}
+
+void EditMenu::update()
+{
+    QWidget *focused = target();
+    auto *field = qobject_cast<QLineEdit *>(focused);
+    QLabel *label = selectableLabel(focused);
+    const bool editable = field && field->isEnabled() && !field->isReadOnly();
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    const bool textToPaste = clipboard && clipboard->hasText() && !clipboard->text().isEmpty();
+
+    m_actions.undo->setEnabled(editable && field->isUndoAvailable());
+    m_actions.redo->setEnabled(editable && field->isRedoAvailable());
+    m_actions.cut->setEnabled(editable && field->hasSelectedText() && showsItsText(*field));
+    m_actions.copy->setEnabled((field && field->hasSelectedText() && showsItsText(*field))
+                               || (label && label->hasSelectedText()));
+    m_actions.paste->setEnabled(editable && textToPaste);
+    m_actions.selectAll->setEnabled((field && !field->text().isEmpty()) || (label && !label->text().isEmpty()));
+}
+
+void EditMenu::copy()
+{
+    QWidget *focused = target();
+    if (auto *field = qobject_cast<QLineEdit *>(focused))
+        field->copy();
+    else if (QLabel *label = selectableLabel(focused); label && label->hasSelectedText())
+        QGuiApplication::clipboard()->setText(label->selectedText());
+}
+
+void EditMenu::selectAll()
+{
+    QWidget *focused = target();
+    if (auto *field = qobject_cast<QLineEdit *>(focused))
+        field->selectAll();
+    else if (QLabel *label = selectableLabel(focused))
+        label->setSelection(0, int(label->text().size()));
+    update();
+}
