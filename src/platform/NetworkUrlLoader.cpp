@@ -14,9 +14,9 @@
 
 namespace {
 
-// Redirects kept within reason; past this the last redirect stands as the
-// answer.
-constexpr int maxRedirects = 10;
+// A redirect within the endpoint's origin is followed this many times at
+// most: each hop uploads the whole body again.
+constexpr int maxRedirects = 3;
 
 // Qt fills the reply's buffer no further than this before it stops reading
 // from the connection; the answer is taken out of it as it arrives.
@@ -69,6 +69,7 @@ private:
 struct Transfer
 {
     UrlRequest request;
+    QUrl endpoint; // where the request was first sent; redirects stay within its origin
     UrlLoader::Completion completion;
     int redirects = 0;
     QByteArray answer;
@@ -124,6 +125,12 @@ bool failedBelowHttp(QNetworkReply::NetworkError error)
            || error == QNetworkReply::ContentReSendError;
 }
 
+bool isSameOrigin(const QUrl &target, const QUrl &endpoint)
+{
+    return target.scheme() == endpoint.scheme() && target.host() == endpoint.host()
+           && target.port(443) == endpoint.port(443);
+}
+
 bool keepsMethodAndBody(int status)
 {
     return status == 307 || status == 308;
@@ -167,7 +174,11 @@ public:
     {
     }
 
-    void start(std::shared_ptr<Transfer> transfer) { send(std::move(transfer)); }
+    void start(std::shared_ptr<Transfer> transfer)
+    {
+        transfer->endpoint = transfer->request.url;
+        send(std::move(transfer));
+    }
 
     // Cancels what is in flight and ends the thread's event loop.
     void stop()
@@ -266,21 +277,29 @@ private:
             return;
         }
 
-        if (status && keepsMethodAndBody(*status) && follow(transfer, *reply))
+        if (status && keepsMethodAndBody(*status)) {
+            // A redirect that cannot be followed is no answer either: the
+            // request stops here, and goes nowhere else.
+            if (!follow(transfer, *reply))
+                transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::redirectRefused});
             return;
+        }
         transfer->takeAnswer(*reply);
         transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
     }
 
-    // Sends the request again to the redirect's target when it is HTTPS and
-    // the hop limit allows it: the server asked for it, so it is no repeat.
+    // Sends the request again to the redirect's target when it is HTTPS on
+    // the endpoint's scheme, host and port and the hop limit allows it: the
+    // server asked for it, so it is no repeat. The body never goes to a host
+    // nobody asked for.
     bool follow(const std::shared_ptr<Transfer> &transfer, const QNetworkReply &reply)
     {
         const QByteArray location = reply.rawHeader(QByteArrayLiteral("Location"));
         if (location.isEmpty() || transfer->redirects >= maxRedirects)
             return false;
         const QUrl target = reply.url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
-        if (!target.isValid() || target.scheme() != QLatin1String("https"))
+        if (!target.isValid() || target.scheme() != QLatin1String("https")
+            || !isSameOrigin(target, transfer->endpoint))
             return false;
         ++transfer->redirects;
         transfer->request.url = target;

@@ -14,8 +14,10 @@
 // transport error), the response (when one arrived; an HTTP error status is
 // a response, not a transport error) and the transport error, each possibly
 // absent. Certificates are always verified; nothing is read from or stored
-// in a cache; only 307 and 308 redirects to HTTPS are followed, since they
-// keep the method and the body.
+// in a cache; only 307 and 308 redirects are followed, since they keep the
+// method and the body, and only within the scheme, host and port the
+// request was first sent to, three hops at most: any other 307 or 308 ends
+// the transfer with TransportError::redirectRefused, nothing sent there.
 //
 // A request reaches the server at most once: when the connection breaks
 // after the request went out and before an answer came, the transfer fails

@@ -47,13 +47,15 @@ struct UrlResponse
 };
 
 // A transfer that failed below HTTP: no connection, no trusted
-// certificate, a broken or idle connection, or cancelled.
+// certificate, a broken or idle connection, a redirect the loader does not
+// follow, or cancelled.
 struct TransportError
 {
     enum Code {
         cancelled = -999,
         unknown = -1,
         timedOut = -1001,
+        redirectRefused = -1007, // away from the endpoint's origin, or one hop too many
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
         secureConnectionFailed = -1200,

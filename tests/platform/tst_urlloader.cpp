@@ -192,20 +192,78 @@ private slots:
         m_server->setReplies({ScriptedReply::redirect(307, target)});
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
-        QCOMPARE(completion.response.value().statusCode, std::optional<int>(307));
+        QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    void endlessRedirectsEndOnTheLastOne()
+    // Each hop uploads the whole body again: a loop stops after three.
+    void redirectLoopEndsAfterThreeHops()
     {
-        QList<ScriptedReply> replies;
-        for (int i = 0; i < 20; ++i)
-            replies.append(ScriptedReply::redirect(307, "/loop"));
-        m_server->setReplies(replies);
+        m_server->setReplies(QList<ScriptedReply>(20, ScriptedReply::redirect(307, "/loop")));
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
-        QCOMPARE(completion.response.value().statusCode, std::optional<int>(307));
-        QCOMPARE(m_server->requests().size(), 11); // the request and ten redirects
+        QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 4); // the request and three hops
+    }
+
+    // The body goes to the endpoint's origin only: scheme, host and port.
+    // {own} is the port of the endpoint's server, {foreign} the root of
+    // another server that answers as the service would.
+    void redirectsStayWithinTheOrigin_data()
+    {
+        QTest::addColumn<QString>("endpointHost");
+        QTest::addColumn<QList<QByteArray>>("locations");
+        QTest::addColumn<int>("hopsFollowed");
+        QTest::newRow("to another host and port") << "localhost" << QList<QByteArray>{"{foreign}/steal"} << 0;
+        QTest::newRow("to another port") << "127.0.0.1" << QList<QByteArray>{"{foreign}/steal"} << 0;
+        QTest::newRow("to another host on the same port")
+            << "localhost" << QList<QByteArray>{"https://127.0.0.1:{own}/steal"} << 0;
+        QTest::newRow("scheme-relative, to another port") << "127.0.0.1" << QList<QByteArray>{"//{foreign-authority}/steal"} << 0;
+        QTest::newRow("within the origin, then away")
+            << "localhost" << QList<QByteArray>{"https://localhost:{own}/next", "{foreign}/steal"} << 1;
+        QTest::newRow("within the origin, spelled out")
+            << "localhost" << QList<QByteArray>{"https://LOCALHOST:{own}/next"} << 1;
+    }
+
+    void redirectsStayWithinTheOrigin()
+    {
+        QFETCH(QString, endpointHost);
+        QFETCH(QList<QByteArray>, locations);
+        QFETCH(int, hopsFollowed);
+        const QByteArray accepted = R"({"status":200,"error":""})";
+        HttpsTestServer foreign(m_certificate.serverConfiguration());
+        QVERIFY(foreign.isListening());
+        foreign.setReplies(QList<ScriptedReply>(4, ScriptedReply::json(200, accepted)));
+        const QByteArray ownPort = QByteArray::number(QUrl(m_server->siteRoot()).port());
+        QList<ScriptedReply> replies;
+        for (QByteArray location : locations) {
+            location.replace("{foreign}", foreign.siteRoot().toLatin1())
+                .replace("{foreign-authority}", QUrl(foreign.siteRoot()).authority().toLatin1())
+                .replace("{own}", ownPort);
+            replies.append(ScriptedReply::redirect(307, location));
+        }
+        replies.append(ScriptedReply::json(200, accepted));
+        m_server->setReplies(replies);
+
+        const Completion completion = runTransfer(post("https://" + endpointHost + ":" + ownPort, "receipt"));
+        QVERIFY(completion.thread);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(foreign.requests().size(), 0);
+        QCOMPARE(foreign.connectionCount(), 0);
+        QCOMPARE(m_server->requests().size(), 1 + hopsFollowed);
+        if (hopsFollowed == locations.size()) { // ends on the service's answer
+            QVERIFY(!completion.error);
+            QCOMPARE(completion.body, std::optional<QByteArray>(accepted));
+            return;
+        }
+        QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
     }
 
     void connectionClosedAfterTheHeaders()

@@ -194,6 +194,8 @@ private slots:
             << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false << httpError << 1;
         QTest::newRow("307 to another path is followed")
             << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "" << 2;
+        QTest::newRow("307 loop ends after three hops")
+            << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false << httpError << 4;
         QTest::newRow("closed after the headers") << QList{ScriptedReply::of(Kind::closeAfterHeaders)}
                                                   << normal << false << "No returned result" << 1;
         QTest::newRow("HTML instead of JSON") << QList{ScriptedReply::json(200, "<html><body>Hi</body></html>")}
