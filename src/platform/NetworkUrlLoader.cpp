@@ -111,6 +111,11 @@ TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
         return TransportError::secureConnectionFailed;
     case QNetworkReply::TimeoutError:
         return TransportError::timedOut;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::UnknownContentError: // among others, an answer that does not decompress
+        return TransportError::cannotParseResponse;
     default:
         return TransportError::unknown;
     }
@@ -125,10 +130,58 @@ bool failedBelowHttp(QNetworkReply::NetworkError error)
            || error == QNetworkReply::ContentReSendError;
 }
 
+// The error Qt reports for an HTTP status of 400 and above, by its table
+// of statuses. A reply whose error is exactly this one is a complete answer
+// of the server; any other error, whatever its code, means that what came is
+// not the server's answer as it was sent.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
 bool isSameOrigin(const QUrl &target, const QUrl &endpoint)
 {
     return target.scheme() == endpoint.scheme() && target.host() == endpoint.host()
            && target.port(443) == endpoint.port(443);
+}
+
+// The request asks for the answer as it is: Qt's own decompression would
+// hand on what it made of a broken or cut stream as if it were the answer.
+// An answer in an encoding nobody asked for is none the loader can read.
+bool isEncoded(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader(QByteArrayLiteral("Content-Encoding")).trimmed();
+    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
 }
 
 bool keepsMethodAndBody(int status)
@@ -154,6 +207,8 @@ QNetworkRequest networkRequest(const UrlRequest &request)
                         request.httpVersion == UrlRequest::HttpVersion::any);
     for (const auto &[field, value] : request.headerFields)
         result.setRawHeader(field, value);
+    if (!result.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
+        result.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     if (!request.body.isEmpty()) {
         // The body streams out of OneWayBody only when Qt knows its length
         // beforehand; otherwise Qt would first copy all of it.
@@ -251,7 +306,10 @@ private:
                                               ? std::optional<int>(statusAttribute.toInt())
                                               : std::nullopt;
         if (transfer->answerCut) {
-            transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+            if (isEncoded(*reply))
+                transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
+            else
+                transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
             return;
         }
 
@@ -274,6 +332,18 @@ private:
             if (status)
                 response = UrlResponse{reply->url(), status};
             transfer->complete(std::nullopt, response, TransportError{transportErrorCode(error)});
+            return;
+        }
+
+        if (error != QNetworkReply::NoError && !(status && error == errorOfStatus(*status))) {
+            // Qt failed the answer itself (its framing, say): what reply
+            // holds may be bytes the server never sent, so neither they nor
+            // the status are handed on.
+            transfer->complete(std::nullopt, std::nullopt, TransportError{transportErrorCode(error)});
+            return;
+        }
+        if (isEncoded(*reply)) {
+            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
             return;
         }
 

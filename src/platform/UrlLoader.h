@@ -18,6 +18,11 @@
 // method and the body, and only within the scheme, host and port the
 // request was first sent to, three hops at most: any other 307 or 308 ends
 // the transfer with TransportError::redirectRefused, nothing sent there.
+// The answer is asked for as it is (Accept-Encoding: identity, unless the
+// request names another): one that Qt could not read as sent (broken
+// framing) or that comes encoded all the same (gzip, deflate, ...) is a
+// transport error, TransportError::cannotParseResponse, with neither body
+// nor response.
 //
 // A request reaches the server at most once: when the connection breaks
 // after the request went out and before an answer came, the transfer fails

@@ -47,8 +47,8 @@ struct UrlResponse
 };
 
 // A transfer that failed below HTTP: no connection, no trusted
-// certificate, a broken or idle connection, a redirect the loader does not
-// follow, or cancelled.
+// certificate, a broken or idle connection, an answer that was not
+// well-formed, a redirect the loader does not follow, or cancelled.
 struct TransportError
 {
     enum Code {
@@ -58,6 +58,7 @@ struct TransportError
         redirectRefused = -1007, // away from the endpoint's origin, or one hop too many
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
+        cannotParseResponse = -1017, // broken framing, encoding or compression
         secureConnectionFailed = -1200,
     };
 

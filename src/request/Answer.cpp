@@ -23,6 +23,8 @@ FailureCause transportCause(const std::optional<TransportError> &error)
         return FailureCause::timedOut;
     case TransportError::redirectRefused:
         return FailureCause::serviceError; // the service sent the request elsewhere
+    case TransportError::cannotParseResponse:
+        return FailureCause::unreadable;
     case TransportError::cancelled:
     case TransportError::cannotConnectToHost:
     case TransportError::unknown:

@@ -130,8 +130,17 @@ private slots:
         QTest::newRow("299") << 299;
         QTest::newRow("400") << 400;
         QTest::newRow("401") << 401;
+        QTest::newRow("403") << 403;
         QTest::newRow("404") << 404;
+        QTest::newRow("405") << 405;
+        QTest::newRow("407") << 407;
+        QTest::newRow("409") << 409;
+        QTest::newRow("410") << 410;
+        QTest::newRow("418") << 418;
+        QTest::newRow("422") << 422;
         QTest::newRow("500") << 500;
+        QTest::newRow("501") << 501;
+        QTest::newRow("502") << 502;
         QTest::newRow("503") << 503;
     }
 
@@ -413,6 +422,37 @@ private slots:
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
+    }
+
+    // The answer is asked for as it is. One that comes encoded all the
+    // same, broken or not, is no answer the loader reads, whatever the
+    // status said: nothing of it is handed on.
+    void encodedAnswerIsATransportError_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("gzip that is not") << QByteArray("gzip") << QByteArray(R"({"status":200,"error":""})");
+        QTest::newRow("gzip cut short") << QByteArray("gzip") << QByteArray::fromHex("1f8b0800000000000003abe6");
+        QTest::newRow("gzip, whole") << QByteArray("gzip")
+            << QByteArray::fromHex("1f8b0800000000000203ab562a2e492c292d56b2323230d0514a2d2aca2f52b25252aa05003dcc4a0519000000");
+        QTest::newRow("deflate that is not") << QByteArray("deflate") << QByteArray(4096, 'x');
+        QTest::newRow("gzip past the size limit") << QByteArray("GZIP") << QByteArray(UrlLoader::maximumAnswerSize + 10, 'x');
+    }
+
+    void encodedAnswerIsATransportError()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        ScriptedReply broken = ScriptedReply::json(200, body);
+        broken.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", encoding));
+        m_server->setReplies({broken});
+        const Completion completion = runTransfer(post(m_server->siteRoot()));
+        QVERIFY(completion.thread);
+        QCOMPARE(completion.error.value().code, TransportError::cannotParseResponse);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().headerValues("Accept-Encoding"), QList<QByteArray>{"identity"});
     }
 
     void destroyingTheLoaderCancelsOnce()

@@ -196,6 +196,9 @@ private slots:
             << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "" << 2;
         QTest::newRow("307 loop ends after three hops")
             << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false << httpError << 4;
+        ScriptedReply brokenGzip = ScriptedReply::json(200, accepted);
+        brokenGzip.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "gzip"));
+        QTest::newRow("accepted body that does not decompress") << QList{brokenGzip} << normal << false << httpError << 1;
         QTest::newRow("closed after the headers") << QList{ScriptedReply::of(Kind::closeAfterHeaders)}
                                                   << normal << false << "No returned result" << 1;
         QTest::newRow("HTML instead of JSON") << QList{ScriptedReply::json(200, "<html><body>Hi</body></html>")}
