@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -72,6 +73,9 @@ struct Transfer
     QUrl endpoint; // where the request was first sent; redirects stay within its origin
     UrlLoader::Completion completion;
     int redirects = 0;
+    QNetworkReply *reply = nullptr; // the hop in flight
+    QTimer *deadline = nullptr;     // for the whole exchange, on the loader's thread
+    bool overdue = false;           // the deadline passed
     QByteArray answer;
     bool answerCut = false; // stopped at the size limit
     bool cancelled = false; // by the loader itself, never by a timeout
@@ -83,6 +87,9 @@ struct Transfer
         if (completed)
             return;
         completed = true;
+        if (deadline)
+            deadline->deleteLater(); // it holds the transfer
+        deadline = nullptr;
         completion(std::move(body), std::move(response), std::move(error));
     }
 
@@ -232,6 +239,16 @@ public:
     void start(std::shared_ptr<Transfer> transfer)
     {
         transfer->endpoint = transfer->request.url;
+        // The idle timeout alone would let an answer that trickles in keep
+        // the transfer going for ever.
+        transfer->deadline = new QTimer(this);
+        transfer->deadline->setSingleShot(true);
+        connect(transfer->deadline, &QTimer::timeout, this, [transfer] {
+            transfer->overdue = true;
+            if (transfer->reply)
+                transfer->reply->abort(); // finishes the reply, which completes the transfer
+        });
+        transfer->deadline->start(transfer->request.deadline());
         send(std::move(transfer));
     }
 
@@ -272,6 +289,7 @@ private:
             body->setParent(reply);
         reply->setReadBufferSize(answerReadBuffer);
         transfer->answer.clear();
+        transfer->reply = reply;
         m_inFlight.insert(reply, transfer);
         connect(reply, &QIODevice::readyRead, this, [this, reply] { read(reply); });
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
@@ -296,8 +314,13 @@ private:
         const std::shared_ptr<Transfer> transfer = m_inFlight.take(reply);
         if (!transfer)
             return;
+        transfer->reply = nullptr;
         if (transfer->cancelled) {
             transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cancelled});
+            return;
+        }
+        if (transfer->overdue) {
+            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::timedOut});
             return;
         }
 
@@ -334,7 +357,6 @@ private:
             transfer->complete(std::nullopt, response, TransportError{transportErrorCode(error)});
             return;
         }
-
         if (error != QNetworkReply::NoError && !(status && error == errorOfStatus(*status))) {
             // Qt failed the answer itself (its framing, say): what reply
             // holds may be bytes the server never sent, so neither they nor

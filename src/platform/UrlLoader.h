@@ -18,6 +18,8 @@
 // method and the body, and only within the scheme, host and port the
 // request was first sent to, three hops at most: any other 307 or 308 ends
 // the transfer with TransportError::redirectRefused, nothing sent there.
+// The transfer fails with TransportError::timedOut when it has been idle
+// for its timeout, or has lasted past its deadline (UrlRequest::deadline()).
 // The answer is asked for as it is (Accept-Encoding: identity, unless the
 // request names another): one that Qt could not read as sent (broken
 // framing) or that comes encoded all the same (gzip, deflate, ...) is a

@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("501") << 501;
         QTest::newRow("502") << 502;
         QTest::newRow("503") << 503;
+        QTest::newRow("599") << 599;
     }
 
     void errorStatusesAreResponses()
@@ -417,6 +418,24 @@ private slots:
         m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         UrlRequest request = post(m_server->siteRoot());
         request.timeoutInterval = std::chrono::milliseconds(300);
+        const Completion completion = runTransfer(request);
+        QVERIFY(completion.thread);
+        QCOMPARE(completion.error.value().code, TransportError::timedOut);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
+    }
+
+    // An answer that trickles in never leaves the connection idle long
+    // enough for the idle timeout: the deadline for the whole exchange ends it.
+    void tricklingAnswerEndsAtTheDeadline()
+    {
+        ScriptedReply trickle = ScriptedReply::json(200, QByteArray(1000, ' ') + R"({"status":200,"error":""})");
+        trickle.kind = ScriptedReply::Kind::trickle;
+        trickle.trickleInterval = 50;
+        m_server->setReplies({trickle});
+        UrlRequest request = post(m_server->siteRoot());
+        request.timeoutInterval = std::chrono::milliseconds(1000);
+        request.deadlineInterval = std::chrono::milliseconds(2000);
         const Completion completion = runTransfer(request);
         QVERIFY(completion.thread);
         QCOMPARE(completion.error.value().code, TransportError::timedOut);

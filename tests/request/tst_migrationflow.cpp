@@ -219,6 +219,12 @@ private slots:
         // Read up to the size limit only, which cuts the text short.
         QTest::newRow("endless answer") << QList{ScriptedReply::of(Kind::endlessAnswer)}
                                         << normal << false << "Undecryptable result" << 1;
+        // Never idle for the timeout, yet it ends: three times the timeout
+        // for the whole exchange.
+        ScriptedReply trickle = ScriptedReply::json(200, QByteArray(1000, ' ') + accepted);
+        trickle.kind = Kind::trickle;
+        trickle.trickleInterval = 100;
+        QTest::newRow("answer trickling in") << QList{trickle} << std::chrono::milliseconds(1000) << false << httpError << 1;
         QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
                                          << std::chrono::milliseconds(300) << false << httpError << -1;
     }
