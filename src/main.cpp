@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +57,23 @@ std::optional<int> answerBeforeStart(const QStringList &arguments, const QLocale
     return std::nullopt;
 }
 
+// Qt ends the process (qFatal, then abort) when no platform plugin starts:
+// a display that does not answer, no compositor behind WAYLAND_DISPLAY, a
+// plugin that does not load. Installed while the application object is
+// made, this handler turns any such end into the program's one line and
+// status 1, and keeps Qt's own account of the failure off the terminal.
+void endOnAnUnusableDisplay(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type != QtFatalMsg)
+        return;
+    const StringTable strings(QLocale::system());
+    print(stderr, Localizable{QStringLiteral("startup_cannot_open_display")}.localized(strings)
+                          .arg(QString::fromLocal8Bit(program_invocation_short_name))
+                      + QLatin1Char('\n'));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,7 +82,9 @@ int main(int argc, char *argv[])
     if (const auto status = answerBeforeStart(argumentsOf(argc, argv), QLocale::system(), processEnvironment))
         return *status;
 
+    const QtMessageHandler messageHandler = qInstallMessageHandler(endOnAnUnusableDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(messageHandler);
     const AppEnvironment environment = AppEnvironment::standard();
     // A start that only raises the running window goes no further.
     SingleInstance instance(SingleInstance::socketPathFor(

@@ -28,7 +28,29 @@ namespace {
 // Every step is local and either succeeds at once or not at all; the waits
 // only bound a program that hangs.
 constexpr int connectTimeoutMs = 2000;
-constexpr auto lockTimeout = std::chrono::seconds(10);
+
+// The folder of the user's own in the temporary folder, used when there is
+// no runtime folder.
+QString ownFolderName()
+{
+    return QStringLiteral("quorvane-migrator-%1").arg(geteuid());
+}
+
+// The socket's folder must be this user's alone, or someone else could hold
+// the lock, take the socket's name or hear each start: a real folder, not a
+// link to one, owned by this user, that nobody else may write to. The
+// user's own folder in the temporary folder is made 0700 when missing, as
+// Qt makes its runtime folder there; any other must exist.
+bool privateFolderReady(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (QFileInfo(folder).fileName() == ownFolderName() && ::mkdir(path.constData(), S_IRWXU) != 0
+        && errno != EEXIST)
+        return false;
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 
 // A socket in a shared temporary folder could belong to someone else, who
 // would then hear of our starts and keep us from opening a window.
@@ -57,6 +79,11 @@ std::optional<FileDescriptor> lockWithin(const QByteArray &path, std::chrono::mi
     FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
     if (file.get() < 0)
         return std::nullopt;
+    // A lock file that is not ours could be held by anyone for ever: it is
+    // not waited for.
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
+        return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
@@ -68,9 +95,10 @@ std::optional<FileDescriptor> lockWithin(const QByteArray &path, std::chrono::mi
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject *parent)
+SingleInstance::SingleInstance(QString socketPath, std::chrono::milliseconds lockTimeout, QObject *parent)
     : QObject(parent)
     , m_socketPath(std::move(socketPath))
+    , m_lockTimeout(lockTimeout)
 {
 }
 
@@ -80,8 +108,13 @@ SingleInstance::~SingleInstance()
         return;
     // The name goes first: a start in between then finds no socket and
     // listens itself, rather than finding this one dead and having its own
-    // new socket removed by this unlink.
-    ::unlink(QFile::encodeName(m_socketPath).constData());
+    // new socket removed by this unlink. It goes only while it still names
+    // this program's socket: a later program may have put its own there.
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    struct stat status {};
+    if (::lstat(path.constData(), &status) == 0 && status.st_dev == m_socketDevice
+        && status.st_ino == m_socketInode)
+        ::unlink(path.constData());
     m_connections.reset();
     ::close(m_listener);
 }
@@ -94,7 +127,7 @@ QString SingleInstance::socketPathFor(const QString &settingsFile, const QString
                              .arg(geteuid())
                              .arg(QString::fromLatin1(
                                  QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(16)));
-    const QString folder = runtimeFolder.isEmpty() ? temporaryFolder : runtimeFolder;
+    const QString folder = runtimeFolder.isEmpty() ? QDir(temporaryFolder).filePath(ownFolderName()) : runtimeFolder;
     return QDir(folder).filePath(name);
 }
 
@@ -102,7 +135,9 @@ SingleInstance::Claim SingleInstance::claim()
 {
     // Two starts at the same moment take turns: whoever holds the lock either
     // finds a listening program or becomes it before letting the other look.
-    const std::optional<FileDescriptor> lock = lockWithin(QFile::encodeName(m_socketPath + QStringLiteral(".lock")), lockTimeout);
+    if (!privateFolderReady(QFileInfo(m_socketPath).path()))
+        return Claim::unavailable;
+    const std::optional<FileDescriptor> lock = lockWithin(QFile::encodeName(m_socketPath + QStringLiteral(".lock")), m_lockTimeout);
     if (!lock)
         return Claim::unavailable;
     if (handOver())
@@ -142,9 +177,11 @@ bool SingleInstance::listen()
     const QByteArray inside = privateFolder + "/s";
     const std::optional<sockaddr_un> address = socketAddress(inside);
     FileDescriptor listener(SystemSpecific::localStreamSocket(true));
+    struct stat bound {};
     const bool listening = address && listener.get() >= 0
                            && ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0
                            && ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0
+                           && ::lstat(inside.constData(), &bound) == 0
                            && ::listen(listener.get(), SOMAXCONN) == 0
                            && ::rename(inside.constData(), path.constData()) == 0;
     ::unlink(inside.constData());
@@ -152,6 +189,8 @@ bool SingleInstance::listen()
     if (!listening)
         return false;
     m_listener = listener.release();
+    m_socketDevice = bound.st_dev;
+    m_socketInode = bound.st_ino; // a rename keeps it
     m_connections = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
     connect(m_connections.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;

@@ -4,7 +4,10 @@
 #include <QSocketNotifier>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+
+#include <sys/types.h>
 
 // One window per user and settings file. The first start listens on a local
 // socket; a later start connects to it, which asks the running program to
@@ -21,16 +24,26 @@ public:
         unavailable, // neither worked: better a second window than none
     };
 
-    explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
+    // A start waits at most lockTimeout for another start of this user
+    // to let go of the lock.
+    explicit SingleInstance(QString socketPath,
+                            std::chrono::milliseconds lockTimeout = std::chrono::seconds(10),
+                            QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // The socket of the program that uses this settings file: in the user's
-    // runtime folder (or the temporary folder, the user's id in the name),
-    // named after the file, so that a test with its own settings never meets the
-    // program the user is running.
+    // runtime folder (or, without one, in a folder of the user's own in the
+    // temporary folder, the user's id in its name), named after the file, so
+    // that a test with its own settings never meets the program the user is
+    // running.
     static QString socketPathFor(const QString &settingsFile, const QString &runtimeFolder,
                                  const QString &temporaryFolder);
 
+    // Unavailable at once, without waiting, when the socket's folder or the
+    // lock file is not this user's alone: a folder that is a link, belongs
+    // to someone else, or that others may write to; a lock file that is a
+    // link, no regular file or someone else's. The user's own folder in the
+    // temporary folder is made, private, when missing.
     Claim claim();
     const QString &socketPath() const { return m_socketPath; }
 
@@ -44,6 +57,9 @@ private:
     void acceptConnections();
 
     const QString m_socketPath;
+    const std::chrono::milliseconds m_lockTimeout;
     int m_listener = -1;
+    dev_t m_socketDevice = 0; // the socket file this program bound, to
+    ino_t m_socketInode = 0;  // tell it from a later program's
     std::unique_ptr<QSocketNotifier> m_connections;
 };

@@ -3,23 +3,28 @@
 #include "formats/Utf8.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+#include <pthread.h>
 
 namespace PropertyList {
 namespace {
 
 constexpr char binaryMagic[] = "bplist00";
-constexpr uint parserStackSize = 256u * 1024 * 1024; // virtual; pages are touched only as needed
+constexpr size_t parserStackSize = 256u * 1024 * 1024; // virtual; pages are touched only as needed
 
 // --- Binary form: walk the object graph without recursion -----------------
 
@@ -399,6 +404,102 @@ private:
     qint64 m_nodes = 0;
 };
 
+// libplist's readers and plist_free recurse once per nesting level, and so
+// does the conversion: all of it runs on one thread with a large stack. The
+// thread starts at the first parse and serves every later one in turn, so
+// that a parse costs no thread of its own; it ends with the program, after
+// the parses still queued.
+class ParserThread
+{
+public:
+    static constexpr char threadName[] = "plist parser";
+
+    static ParserThread &shared()
+    {
+        static ParserThread thread;
+        return thread;
+    }
+
+    ParserThread(const ParserThread &) = delete;
+    ParserThread &operator=(const ParserThread &) = delete;
+
+    // Runs the work on the parser thread and returns once it is done; false
+    // when there is no parser thread (the system refused to start one).
+    bool run(const std::function<void()> &work)
+    {
+        if (!m_started)
+            return false;
+        Job job{&work};
+        std::unique_lock lock(m_mutex);
+        m_jobs.push_back(&job);
+        m_wake.notify_one();
+        m_finished.wait(lock, [&job] { return job.done; });
+        return true;
+    }
+
+private:
+    struct Job
+    {
+        const std::function<void()> *work;
+        bool done = false;
+    };
+
+    ParserThread()
+    {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0)
+            return;
+        m_started = pthread_attr_setstacksize(&attributes, parserStackSize) == 0
+                    && pthread_create(&m_thread, &attributes, &ParserThread::serve, this) == 0;
+        pthread_attr_destroy(&attributes);
+        if (m_started)
+            pthread_setname_np(m_thread, threadName);
+    }
+
+    ~ParserThread()
+    {
+        if (!m_started)
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        pthread_join(m_thread, nullptr);
+    }
+
+    static void *serve(void *self)
+    {
+        static_cast<ParserThread *>(self)->serve();
+        return nullptr;
+    }
+
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return; // stopping, with nothing left to parse
+            Job *job = m_jobs.front();
+            m_jobs.pop_front();
+            lock.unlock();
+            (*job->work)();
+            lock.lock();
+            job->done = true;
+            m_finished.notify_all();
+        }
+    }
+
+    pthread_t m_thread{};
+    bool m_started = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;     // a job came, or the program ends
+    std::condition_variable m_finished; // a job is done
+    std::deque<Job *> m_jobs;
+    bool m_stopping = false;
+};
+
 } // namespace
 
 bool isWithinLimits(const QByteArray &data)
@@ -416,20 +517,15 @@ std::optional<QVariantMap> parseDictionary(const QByteArray &data)
         return std::nullopt;
 
     std::optional<QVariantMap> result;
-    // libplist's readers and plist_free recurse once per nesting level, and
-    // so does the conversion: all of it runs on a thread with a large stack.
-    // The checked limits keep that shallow; the stack and the conversion's
-    // own limits keep a miscount harmless.
-    std::unique_ptr<QThread> parser(QThread::create([&data, &result] {
+    // The checked limits keep the recursion shallow; the parser thread's
+    // stack and the conversion's own limits keep a miscount harmless.
+    ParserThread::shared().run([&data, &result] {
         plist_t root = nullptr;
         plist_from_memory(data.constData(), uint32_t(data.size()), &root);
         const PlistPointer owner(root);
         if (root && plist_get_node_type(root) == PLIST_DICT)
             result = Converter().dictionary(root);
-    }));
-    parser->setStackSize(parserStackSize);
-    parser->start();
-    parser->wait();
+    });
     return result;
 }
 

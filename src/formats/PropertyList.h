@@ -11,8 +11,8 @@
 // The files come from bundles anyone can make, so the reader guards the
 // parser: a size cap; before parsing, a structural check (nesting depth,
 // node count, XML well-formedness, no text or key that libplist would read
-// differently, a NUL above all); the parse itself on a thread with a
-// generous stack, where the conversion to Qt values enforces the same
+// differently, a NUL above all); the parse itself on one thread with a
+// generous stack, shared by all parses, where the conversion to Qt values enforces the same
 // limits again. Anything it cannot read gives no value rather than a crash
 // or a hang. Texts are QStrings only when they are exact UTF-8.
 namespace PropertyList {

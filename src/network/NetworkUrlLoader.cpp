@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +15,9 @@
 
 namespace {
 
-// Redirects kept within reason; past this the last redirect stands as the
-// answer.
-constexpr int maxRedirects = 10;
+// A redirect within the endpoint's origin is followed this many times at
+// most: each hop uploads the whole body again.
+constexpr int maxRedirects = 3;
 
 // Qt fills the reply's buffer no further than this before it stops reading
 // from the connection; the answer is taken out of it as it arrives.
@@ -69,8 +70,12 @@ private:
 struct Transfer
 {
     UrlRequest request;
+    QUrl endpoint; // where the request was first sent; redirects stay within its origin
     UrlLoader::Completion completion;
     int redirects = 0;
+    QNetworkReply *reply = nullptr; // the hop in flight
+    QTimer *deadline = nullptr;     // for the whole exchange, on the loader's thread
+    bool overdue = false;           // the deadline passed
     QByteArray answer;
     bool answerCut = false; // stopped at the size limit
     bool cancelled = false; // by the loader itself, never by a timeout
@@ -82,6 +87,9 @@ struct Transfer
         if (completed)
             return;
         completed = true;
+        if (deadline)
+            deadline->deleteLater(); // it holds the transfer
+        deadline = nullptr;
         completion(std::move(body), std::move(response), std::move(error));
     }
 
@@ -110,6 +118,11 @@ TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
         return TransportError::secureConnectionFailed;
     case QNetworkReply::TimeoutError:
         return TransportError::timedOut;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::UnknownContentError: // among others, an answer that does not decompress
+        return TransportError::cannotParseResponse;
     default:
         return TransportError::unknown;
     }
@@ -122,6 +135,60 @@ bool failedBelowHttp(QNetworkReply::NetworkError error)
 {
     return (error != QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
            || error == QNetworkReply::ContentReSendError;
+}
+
+// The error Qt reports for an HTTP status of 400 and above, by its table
+// of statuses. A reply whose error is exactly this one is a complete answer
+// of the server; any other error, whatever its code, means that what came is
+// not the server's answer as it was sent.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+bool isSameOrigin(const QUrl &target, const QUrl &endpoint)
+{
+    return target.scheme() == endpoint.scheme() && target.host() == endpoint.host()
+           && target.port(443) == endpoint.port(443);
+}
+
+// The request asks for the answer as it is: Qt's own decompression would
+// hand on what it made of a broken or cut stream as if it were the answer.
+// An answer in an encoding nobody asked for is none the loader can read.
+bool isEncoded(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader(QByteArrayLiteral("Content-Encoding")).trimmed();
+    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
 }
 
 bool keepsMethodAndBody(int status)
@@ -142,6 +209,8 @@ QNetworkRequest networkRequest(const UrlRequest &request)
     result.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
     for (const auto &[field, value] : request.headerFields)
         result.setRawHeader(field, value);
+    if (!result.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
+        result.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     if (!request.body.isEmpty()) {
         // The body streams out of OneWayBody only when Qt knows its length
         // beforehand; otherwise Qt would first copy all of it.
@@ -162,7 +231,21 @@ public:
     {
     }
 
-    void start(std::shared_ptr<Transfer> transfer) { send(std::move(transfer)); }
+    void start(std::shared_ptr<Transfer> transfer)
+    {
+        transfer->endpoint = transfer->request.url;
+        // The idle timeout alone would let an answer that trickles in keep
+        // the transfer going for ever.
+        transfer->deadline = new QTimer(this);
+        transfer->deadline->setSingleShot(true);
+        connect(transfer->deadline, &QTimer::timeout, this, [transfer] {
+            transfer->overdue = true;
+            if (transfer->reply)
+                transfer->reply->abort(); // finishes the reply, which completes the transfer
+        });
+        transfer->deadline->start(transfer->request.deadline());
+        send(std::move(transfer));
+    }
 
     // Cancels what is in flight and ends the thread's event loop.
     void stop()
@@ -201,6 +284,7 @@ private:
             body->setParent(reply);
         reply->setReadBufferSize(answerReadBuffer);
         transfer->answer.clear();
+        transfer->reply = reply;
         m_inFlight.insert(reply, transfer);
         connect(reply, &QIODevice::readyRead, this, [this, reply] { read(reply); });
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
@@ -225,8 +309,13 @@ private:
         const std::shared_ptr<Transfer> transfer = m_inFlight.take(reply);
         if (!transfer)
             return;
+        transfer->reply = nullptr;
         if (transfer->cancelled) {
             transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cancelled});
+            return;
+        }
+        if (transfer->overdue) {
+            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::timedOut});
             return;
         }
 
@@ -235,7 +324,10 @@ private:
                                               ? std::optional<int>(statusAttribute.toInt())
                                               : std::nullopt;
         if (transfer->answerCut) {
-            transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+            if (isEncoded(*reply))
+                transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
+            else
+                transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
             return;
         }
 
@@ -260,22 +352,41 @@ private:
             transfer->complete(std::nullopt, response, TransportError{transportErrorCode(error)});
             return;
         }
-
-        if (status && keepsMethodAndBody(*status) && follow(transfer, *reply))
+        if (error != QNetworkReply::NoError && !(status && error == errorOfStatus(*status))) {
+            // Qt failed the answer itself (its framing, say): what reply
+            // holds may be bytes the server never sent, so neither they nor
+            // the status are handed on.
+            transfer->complete(std::nullopt, std::nullopt, TransportError{transportErrorCode(error)});
             return;
+        }
+        if (isEncoded(*reply)) {
+            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
+            return;
+        }
+
+        if (status && keepsMethodAndBody(*status)) {
+            // A redirect that cannot be followed is no answer either: the
+            // request stops here, and goes nowhere else.
+            if (!follow(transfer, *reply))
+                transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::redirectRefused});
+            return;
+        }
         transfer->takeAnswer(*reply);
         transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
     }
 
-    // Sends the request again to the redirect's target when it is HTTPS and
-    // the hop limit allows it: the server asked for it, so it is no repeat.
+    // Sends the request again to the redirect's target when it is HTTPS on
+    // the endpoint's scheme, host and port and the hop limit allows it: the
+    // server asked for it, so it is no repeat. The body never goes to a host
+    // nobody asked for.
     bool follow(const std::shared_ptr<Transfer> &transfer, const QNetworkReply &reply)
     {
         const QByteArray location = reply.rawHeader(QByteArrayLiteral("Location"));
         if (location.isEmpty() || transfer->redirects >= maxRedirects)
             return false;
         const QUrl target = reply.url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
-        if (!target.isValid() || target.scheme() != QLatin1String("https"))
+        if (!target.isValid() || target.scheme() != QLatin1String("https")
+            || !isSameOrigin(target, transfer->endpoint))
             return false;
         ++transfer->redirects;
         transfer->request.url = target;

@@ -14,8 +14,17 @@
 // transport error), the response (when one arrived; an HTTP error status is
 // a response, not a transport error) and the transport error, each possibly
 // absent. Certificates are always verified; nothing is read from or stored
-// in a cache; only 307 and 308 redirects to HTTPS are followed, since they
-// keep the method and the body.
+// in a cache; only 307 and 308 redirects are followed, since they keep the
+// method and the body, and only within the scheme, host and port the
+// request was first sent to, three hops at most: any other 307 or 308 ends
+// the transfer with TransportError::redirectRefused, nothing sent there.
+// The transfer fails with TransportError::timedOut when it has been idle
+// for its timeout, or has lasted past its deadline (UrlRequest::deadline()).
+// The answer is asked for as it is (Accept-Encoding: identity, unless the
+// request names another): one that Qt could not read as sent (broken
+// framing) or that comes encoded all the same (gzip, deflate, ...) is a
+// transport error, TransportError::cannotParseResponse, with neither body
+// nor response.
 //
 // A request reaches the server at most once: when the connection breaks
 // after the request went out and before an answer came, the transfer fails

@@ -17,9 +17,18 @@ struct UrlRequest
     QUrl url;
     // The transfer fails once it has been idle for this long.
     std::chrono::milliseconds timeoutInterval{std::chrono::seconds(60)};
+    // The whole exchange, redirects included, fails after this long however
+    // steadily the answer trickles in; zero stands for three times
+    // timeoutInterval.
+    std::chrono::milliseconds deadlineInterval{0};
     QByteArray httpMethod = QByteArrayLiteral("GET");
     QList<std::pair<QByteArray, QByteArray>> headerFields;
     QByteArray body;
+
+    std::chrono::milliseconds deadline() const
+    {
+        return deadlineInterval.count() > 0 ? deadlineInterval : 3 * timeoutInterval;
+    }
 
     void addValue(const QByteArray &value, const QByteArray &headerField)
     {
@@ -36,15 +45,18 @@ struct UrlResponse
 };
 
 // A transfer that failed below HTTP: no connection, no trusted
-// certificate, a broken or idle connection, or cancelled.
+// certificate, a broken, idle or overdue connection, an answer that was not
+// well-formed, a redirect the loader does not follow, or cancelled.
 struct TransportError
 {
     enum Code {
         cancelled = -999,
         unknown = -1,
         timedOut = -1001,
+        redirectRefused = -1007, // away from the endpoint's origin, or one hop too many
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
+        cannotParseResponse = -1017, // broken framing, encoding or compression
         secureConnectionFailed = -1200,
     };
 

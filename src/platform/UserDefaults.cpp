@@ -9,15 +9,17 @@
 
 namespace {
 
-// QSettings reads its file with a blocking read: a FIFO would hang it until
-// a writer comes, and a device would be read as settings. Only a regular
-// file, or none yet, can hold the settings.
+// QSettings reads its file whole with a blocking read: a FIFO would hang it
+// until a writer comes, a device would be read as settings, and a huge file
+// would be read into memory before the window opens. Only a regular file
+// within the size limit, or none yet, can hold the settings; any other is
+// left as it is, never rewritten.
 bool isRegularOrMissing(const QString &path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR;
-    return S_ISREG(status.st_mode);
+    return S_ISREG(status.st_mode) && status.st_size <= UserDefaults::maximumFileSize;
 }
 
 // Only a Boolean true counts: the text QSettings writes for it, in any case.

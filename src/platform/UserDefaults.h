@@ -11,6 +11,10 @@
 class UserDefaults
 {
 public:
+    // The file holds one key; a larger one is not the program's, and is
+    // neither read nor written.
+    static constexpr qint64 maximumFileSize = 64 * 1024;
+
     explicit UserDefaults(QString settingsFile);
 
     // ~/.config/tarnvik/QuorvaneMigrator.conf (or the XDG equivalent).
@@ -19,9 +23,10 @@ public:
     void registerDefaults(const QVariantMap &defaults);
     bool boolForKey(const QString &key) const;
 
-    // Stores and flushes the value; false when the file could not be written
-    // or is no regular file. Reads take only a Boolean true as true, and a
-    // settings file that is no regular file (a FIFO, a device) as absent.
+    // Stores and flushes the value; false when the file could not be written,
+    // is no regular file or is larger than maximumFileSize. Reads take only a
+    // Boolean true as true, and a settings file that is no regular file (a
+    // FIFO, a device) or is larger than maximumFileSize as absent.
     bool setBool(bool value, const QString &key) const;
 
     const QString &settingsFile() const { return m_settingsFile; }

@@ -21,6 +21,10 @@ FailureCause transportCause(const std::optional<TransportError> &error)
         return FailureCause::insecure;
     case TransportError::timedOut:
         return FailureCause::timedOut;
+    case TransportError::redirectRefused:
+        return FailureCause::serviceError; // the service sent the request elsewhere
+    case TransportError::cannotParseResponse:
+        return FailureCause::unreadable;
     case TransportError::cancelled:
     case TransportError::cannotConnectToHost:
     case TransportError::unknown:

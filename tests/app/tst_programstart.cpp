@@ -178,28 +178,49 @@ private slots:
                                          strings.text("cli_try_help").arg("quorvane-migrator")}));
     }
 
-    void withoutADisplayItSaysSoAndEnds_data()
+    // No display, or one that is set but cannot be used whichever way the
+    // platform plugin fails to start: one line, status 1, no abort and
+    // nothing of Qt's own.
+    void withoutAUsableDisplayItSaysSoAndEnds_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("platform"); // empty: not set
-        QTest::newRow("en") << "en" << QString();
-        QTest::newRow("fr") << "fr" << QString();
-        QTest::newRow("en, xcb asked for") << "en" << "xcb";
-        QTest::newRow("fr, Wayland or X11 asked for") << "fr" << "wayland;xcb";
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("message");
+        const QString none = QStringLiteral("startup_no_graphical_session");
+        const QString unusable = QStringLiteral("startup_cannot_open_display");
+        QTest::newRow("en") << "en" << QStringList() << none;
+        QTest::newRow("fr") << "fr" << QStringList() << none;
+        QTest::newRow("en, xcb asked for") << "en" << QStringList{"QT_QPA_PLATFORM=xcb"} << none;
+        QTest::newRow("fr, Wayland or X11 asked for") << "fr" << QStringList{"QT_QPA_PLATFORM=wayland;xcb"} << none;
+        QTest::newRow("X11 display nobody serves") << "en" << QStringList{"DISPLAY=:87"} << unusable;
+        QTest::newRow("X11 display on a host that does not exist")
+            << "fr" << QStringList{"DISPLAY=nohost.invalid:0"} << unusable;
+        QTest::newRow("Wayland display nobody serves")
+            << "en" << QStringList{"WAYLAND_DISPLAY=nothing-here", "QT_QPA_PLATFORM=wayland"} << unusable;
+        QTest::newRow("Wayland, then X11, neither served")
+            << "fr" << QStringList{"WAYLAND_DISPLAY=nothing-here", "DISPLAY=:87", "QT_QPA_PLATFORM=wayland;xcb"}
+            << unusable;
     }
 
-    void withoutADisplayItSaysSoAndEnds()
+    void withoutAUsableDisplayItSaysSoAndEnds()
     {
         QFETCH(QString, language);
-        QFETCH(QString, platform);
+        QFETCH(QStringList, variables);
+        QFETCH(QString, message);
+        QVERIFY2(!QFileInfo::exists("/tmp/.X11-unix/X87"), "an X server serves display :87 here");
         const StringTable strings(localeOf(language));
         User user;
-        QProcess &process = start(user, {}, language, platform);
+        QProcessEnvironment environment = user.environment(language, QString());
+        for (const QString &variable : variables)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        QProcess &process = *m_started.emplace_back(std::make_unique<QProcess>());
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
         QVERIFY(process.waitForFinished(generousMs));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-                 strings.text("startup_no_graphical_session").arg("quorvane-migrator") + '\n');
+                 strings.text(message).arg("quorvane-migrator") + '\n');
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
     }
 

@@ -130,9 +130,19 @@ private slots:
         QTest::newRow("299") << 299;
         QTest::newRow("400") << 400;
         QTest::newRow("401") << 401;
+        QTest::newRow("403") << 403;
         QTest::newRow("404") << 404;
+        QTest::newRow("405") << 405;
+        QTest::newRow("407") << 407;
+        QTest::newRow("409") << 409;
+        QTest::newRow("410") << 410;
+        QTest::newRow("418") << 418;
+        QTest::newRow("422") << 422;
         QTest::newRow("500") << 500;
+        QTest::newRow("501") << 501;
+        QTest::newRow("502") << 502;
         QTest::newRow("503") << 503;
+        QTest::newRow("599") << 599;
     }
 
     void errorStatusesAreResponses()
@@ -192,20 +202,78 @@ private slots:
         m_server->setReplies({ScriptedReply::redirect(307, target)});
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
-        QCOMPARE(completion.response.value().statusCode, std::optional<int>(307));
+        QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    void endlessRedirectsEndOnTheLastOne()
+    // Each hop uploads the whole body again: a loop stops after three.
+    void redirectLoopEndsAfterThreeHops()
     {
-        QList<ScriptedReply> replies;
-        for (int i = 0; i < 20; ++i)
-            replies.append(ScriptedReply::redirect(307, "/loop"));
-        m_server->setReplies(replies);
+        m_server->setReplies(QList<ScriptedReply>(20, ScriptedReply::redirect(307, "/loop")));
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
-        QCOMPARE(completion.response.value().statusCode, std::optional<int>(307));
-        QCOMPARE(m_server->requests().size(), 11); // the request and ten redirects
+        QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 4); // the request and three hops
+    }
+
+    // The body goes to the endpoint's origin only: scheme, host and port.
+    // {own} is the port of the endpoint's server, {foreign} the root of
+    // another server that answers as the service would.
+    void redirectsStayWithinTheOrigin_data()
+    {
+        QTest::addColumn<QString>("endpointHost");
+        QTest::addColumn<QList<QByteArray>>("locations");
+        QTest::addColumn<int>("hopsFollowed");
+        QTest::newRow("to another host and port") << "localhost" << QList<QByteArray>{"{foreign}/steal"} << 0;
+        QTest::newRow("to another port") << "127.0.0.1" << QList<QByteArray>{"{foreign}/steal"} << 0;
+        QTest::newRow("to another host on the same port")
+            << "localhost" << QList<QByteArray>{"https://127.0.0.1:{own}/steal"} << 0;
+        QTest::newRow("scheme-relative, to another port") << "127.0.0.1" << QList<QByteArray>{"//{foreign-authority}/steal"} << 0;
+        QTest::newRow("within the origin, then away")
+            << "localhost" << QList<QByteArray>{"https://localhost:{own}/next", "{foreign}/steal"} << 1;
+        QTest::newRow("within the origin, spelled out")
+            << "localhost" << QList<QByteArray>{"https://LOCALHOST:{own}/next"} << 1;
+    }
+
+    void redirectsStayWithinTheOrigin()
+    {
+        QFETCH(QString, endpointHost);
+        QFETCH(QList<QByteArray>, locations);
+        QFETCH(int, hopsFollowed);
+        const QByteArray accepted = R"({"status":200,"error":""})";
+        HttpsTestServer foreign(m_certificate.serverConfiguration());
+        QVERIFY(foreign.isListening());
+        foreign.setReplies(QList<ScriptedReply>(4, ScriptedReply::json(200, accepted)));
+        const QByteArray ownPort = QByteArray::number(QUrl(m_server->siteRoot()).port());
+        QList<ScriptedReply> replies;
+        for (QByteArray location : locations) {
+            location.replace("{foreign}", foreign.siteRoot().toLatin1())
+                .replace("{foreign-authority}", QUrl(foreign.siteRoot()).authority().toLatin1())
+                .replace("{own}", ownPort);
+            replies.append(ScriptedReply::redirect(307, location));
+        }
+        replies.append(ScriptedReply::json(200, accepted));
+        m_server->setReplies(replies);
+
+        const Completion completion = runTransfer(post("https://" + endpointHost + ":" + ownPort, "receipt"));
+        QVERIFY(completion.thread);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(foreign.requests().size(), 0);
+        QCOMPARE(foreign.connectionCount(), 0);
+        QCOMPARE(m_server->requests().size(), 1 + hopsFollowed);
+        if (hopsFollowed == locations.size()) { // ends on the service's answer
+            QVERIFY(!completion.error);
+            QCOMPARE(completion.body, std::optional<QByteArray>(accepted));
+            return;
+        }
+        QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
     }
 
     void connectionClosedAfterTheHeaders()
@@ -355,6 +423,55 @@ private slots:
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
+    }
+
+    // An answer that trickles in never leaves the connection idle long
+    // enough for the idle timeout: the deadline for the whole exchange ends it.
+    void tricklingAnswerEndsAtTheDeadline()
+    {
+        ScriptedReply trickle = ScriptedReply::json(200, QByteArray(1000, ' ') + R"({"status":200,"error":""})");
+        trickle.kind = ScriptedReply::Kind::trickle;
+        trickle.trickleInterval = 50;
+        m_server->setReplies({trickle});
+        UrlRequest request = post(m_server->siteRoot());
+        request.timeoutInterval = std::chrono::milliseconds(1000);
+        request.deadlineInterval = std::chrono::milliseconds(2000);
+        const Completion completion = runTransfer(request);
+        QVERIFY(completion.thread);
+        QCOMPARE(completion.error.value().code, TransportError::timedOut);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
+    }
+
+    // The answer is asked for as it is. One that comes encoded all the
+    // same, broken or not, is no answer the loader reads, whatever the
+    // status said: nothing of it is handed on.
+    void encodedAnswerIsATransportError_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("gzip that is not") << QByteArray("gzip") << QByteArray(R"({"status":200,"error":""})");
+        QTest::newRow("gzip cut short") << QByteArray("gzip") << QByteArray::fromHex("1f8b0800000000000003abe6");
+        QTest::newRow("gzip, whole") << QByteArray("gzip")
+            << QByteArray::fromHex("1f8b0800000000000203ab562a2e492c292d56b2323230d0514a2d2aca2f52b25252aa05003dcc4a0519000000");
+        QTest::newRow("deflate that is not") << QByteArray("deflate") << QByteArray(4096, 'x');
+        QTest::newRow("gzip past the size limit") << QByteArray("GZIP") << QByteArray(UrlLoader::maximumAnswerSize + 10, 'x');
+    }
+
+    void encodedAnswerIsATransportError()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        ScriptedReply broken = ScriptedReply::json(200, body);
+        broken.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", encoding));
+        m_server->setReplies({broken});
+        const Completion completion = runTransfer(post(m_server->siteRoot()));
+        QVERIFY(completion.thread);
+        QCOMPARE(completion.error.value().code, TransportError::cannotParseResponse);
+        QVERIFY(!completion.response);
+        QVERIFY(!completion.body);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().headerValues("Accept-Encoding"), QList<QByteArray>{"identity"});
     }
 
     void destroyingTheLoaderCancelsOnce()

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +167,19 @@ const QByteArray productIdentifierXml = "<key>CFBundleIdentifier</key><string>co
 // A NUL inside a text or a key makes libplist's getters abort, and its
 // binary reader silently cuts ASCII text at the NUL. Such a file is refused
 // as a whole: nothing in it counts, least of all the identifier.
+// The ids of this process's threads that carry the name.
+QStringList threadsNamed(const QByteArray &name)
+{
+    QStringList ids;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ids.append(id);
+    }
+    return ids;
+}
+
 void addRowsWithANul()
 {
     const QString product = QStringLiteral("com.tarnvik.Quorvane");
@@ -381,6 +395,19 @@ private slots:
     }
 
     // The same files as the French InfoPlist.strings are ignored whole.
+    // Every parse runs on one parser thread, started once: a thread (and
+    // its large stack) per parse made each parse cost far more than itself.
+    void parsesShareOneParserThread()
+    {
+        const QByteArray info = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Xml);
+        QVERIFY(PropertyList::parseDictionary(info));
+        const QStringList first = threadsNamed("plist parser");
+        QCOMPARE(first.size(), 1);
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(PropertyList::parseDictionary(info));
+        QCOMPARE(threadsNamed("plist parser"), first);
+    }
+
     void localizedStringsWithANulAreIgnored_data()
     {
         QTest::addColumn<QByteArray>("contents");

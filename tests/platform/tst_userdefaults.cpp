@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestUserDefaults : public QObject
 {
@@ -98,6 +100,49 @@ private slots:
         UserDefaults defaults(file);
         defaults.registerDefaults({{"Migrated", false}});
         QCOMPARE(defaults.boolForKey("Migrated"), expected);
+    }
+
+    // The file holds one key: past the size limit it is neither read (the
+    // value reads as the registered one) nor rewritten, however large.
+    void anOversizeSettingsFileIsLeftAsItIs_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << UserDefaults::maximumFileSize << true;
+        QTest::newRow("one byte past the limit") << UserDefaults::maximumFileSize + 1 << false;
+        QTest::newRow("1 GiB, sparse") << (qint64(1) << 30) << false;
+    }
+
+    void anOversizeSettingsFileIsLeftAsItIs()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir folder;
+        const QByteArray path = QFile::encodeName(folder.filePath("settings.conf"));
+        {
+            // The key first, then zero bytes up to the size (a hole, on disk).
+            const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            QVERIFY(file >= 0);
+            const QByteArray head("[General]\nMigrated=true\n");
+            QCOMPARE(::write(file, head.constData(), size_t(head.size())), ssize_t(head.size()));
+            QCOMPARE(::ftruncate(file, size), 0);
+            ::close(file);
+        }
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before), 0);
+
+        UserDefaults defaults(QFile::decodeName(path));
+        defaults.registerDefaults({{"Migrated", false}});
+        QCOMPARE(defaults.boolForKey("Migrated"), read);
+        if (read)
+            return;
+        QVERIFY(!defaults.setBool(true, "Migrated"));
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(after.st_ino, before.st_ino); // not replaced by a new file either
     }
 
     // A FIFO would block a plain read until a writer comes; the settings

@@ -231,6 +231,10 @@ private slots:
             << transport(TransportError::networkConnectionLost) << FailureCause::connectionLost << "";
         QTest::newRow("connection lost after the headers") << OptionalBody() << std::optional(http(200))
             << transport(TransportError::networkConnectionLost) << FailureCause::connectionLost << "";
+        QTest::newRow("redirect away from the service") << OptionalBody() << none
+            << transport(TransportError::redirectRefused) << FailureCause::serviceError << "";
+        QTest::newRow("answer that does not decompress") << OptionalBody() << none
+            << transport(TransportError::cannotParseResponse) << FailureCause::unreadable << "";
         QTest::newRow("500") << OptionalBody("down") << std::optional(http(500)) << noError
             << FailureCause::serviceError << "";
         QTest::newRow("not an HTTP response") << OptionalBody(accepted)

@@ -194,6 +194,11 @@ private slots:
             << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false << httpError << 1;
         QTest::newRow("307 to another path is followed")
             << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "" << 2;
+        QTest::newRow("307 loop ends after three hops")
+            << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false << httpError << 4;
+        ScriptedReply brokenGzip = ScriptedReply::json(200, accepted);
+        brokenGzip.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "gzip"));
+        QTest::newRow("accepted body that does not decompress") << QList{brokenGzip} << normal << false << httpError << 1;
         QTest::newRow("closed after the headers") << QList{ScriptedReply::of(Kind::closeAfterHeaders)}
                                                   << normal << false << "No returned result" << 1;
         QTest::newRow("HTML instead of JSON") << QList{ScriptedReply::json(200, "<html><body>Hi</body></html>")}
@@ -214,6 +219,12 @@ private slots:
         // Read up to the size limit only, which cuts the text short.
         QTest::newRow("endless answer") << QList{ScriptedReply::of(Kind::endlessAnswer)}
                                         << normal << false << "Undecryptable result" << 1;
+        // Never idle for the timeout, yet it ends: three times the timeout
+        // for the whole exchange.
+        ScriptedReply trickle = ScriptedReply::json(200, QByteArray(1000, ' ') + accepted);
+        trickle.kind = Kind::trickle;
+        trickle.trickleInterval = 100;
+        QTest::newRow("answer trickling in") << QList{trickle} << std::chrono::milliseconds(1000) << false << httpError << 1;
         QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
                                          << std::chrono::milliseconds(300) << false << httpError << -1;
     }

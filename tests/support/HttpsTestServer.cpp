@@ -2,6 +2,7 @@
 
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 
@@ -175,6 +176,10 @@ void HttpsTestServer::answer(QTcpSocket *socket)
         m_pending.remove(socket);
         socket->disconnectFromHost();
         break;
+    case ScriptedReply::Kind::trickle:
+        socket->write(responseHead(reply, reply.body.size()));
+        trickle(socket, reply);
+        break;
     case ScriptedReply::Kind::endlessAnswer:
         // No length: the answer would end when the connection does.
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
@@ -202,4 +207,16 @@ void HttpsTestServer::continueEndlessAnswer(QTcpSocket *socket)
     }
     if (m_endlessBytesWritten >= endlessAnswerLimit)
         socket->disconnectFromHost();
+}
+
+void HttpsTestServer::trickle(QTcpSocket *socket, const ScriptedReply &reply)
+{
+    auto *timer = new QTimer(socket); // ends with the connection
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body = reply.body, sent = qsizetype(0)]() mutable {
+        if (sent < body.size())
+            socket->write(body.mid(sent++, 1));
+        else
+            timer->stop();
+    });
+    timer->start(reply.trickleInterval);
 }

@@ -36,12 +36,14 @@ struct ScriptedReply
         resetAfterRequest, // no answer: the connection is reset (TCP RST)
         closeAfterRequest, // no answer: the connection is closed in good order
         endlessAnswer,     // status 200 and a JSON text that goes on and on
+        trickle,           // status, headers, then the body one byte every trickleInterval
     };
 
     Kind kind = Kind::respond;
     int status = 200;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    int trickleInterval = 0; // ms
 
     static ScriptedReply json(int status, const QByteArray &body);
     static ScriptedReply redirect(int status, const QByteArray &location);
@@ -73,6 +75,7 @@ private:
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket);
     void continueEndlessAnswer(QTcpSocket *socket);
+    void trickle(QTcpSocket *socket, const ScriptedReply &reply);
 
     QSslServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;

@@ -212,6 +212,10 @@
         <translation>%1: needs a graphical session, but no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
     <message>
+        <source>startup_cannot_open_display</source>
+        <translation>%1: cannot open the display: the X11 or Wayland display that is set does not answer (DISPLAY, WAYLAND_DISPLAY).</translation>
+    </message>
+    <message>
         <source>a11y_drop_area</source>
         <translation>Drop area for Quorvane</translation>
     </message>

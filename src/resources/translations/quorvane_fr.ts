@@ -212,6 +212,10 @@
         <translation>%1 : une session graphique est nécessaire, or aucun affichage X11 ni Wayland n’est défini (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
     <message>
+        <source>startup_cannot_open_display</source>
+        <translation>%1 : impossible d’ouvrir l’affichage : l’affichage X11 ou Wayland défini ne répond pas (DISPLAY, WAYLAND_DISPLAY).</translation>
+    </message>
+    <message>
         <source>a11y_drop_area</source>
         <translation>Zone de dépôt pour Quorvane</translation>
     </message>
