@@ -100,8 +100,7 @@ void MainWindow::connectActions(AppDelegate &delegate)
 
     // The list of what a send carries follows the address as it is typed.
     connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate,
-            [this, &delegate, button = ui.requestDetailsButton](bool shown) {
-                button->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+            [this, &delegate](bool shown) {
                 if (!delegate.outlets().requestDetails)
                     delegate.setRequestDetailsView(makeRequestDetailsView());
                 delegate.outlets().requestDetails->setVisible(shown);

@@ -1,3 +1,5 @@
+#include "app/AboutBox.h"
+#include "app/ContactDialog.h"
 #include "app/MigratorApplication.h"
 #include "app/RequestContentsView.h"
 #include "selection/DragDropView.h"
@@ -6,6 +8,7 @@
 #include <QAccessible>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -141,6 +144,57 @@ private slots:
         QTRY_VERIFY(!view.isSearching());
         QCOMPARE(accessibleText(&view, QAccessible::Description), idleDescription);
         QCOMPARE(hint->text(), idleHint);
+    }
+
+    // Details shows and hides the list of what a request carries: an
+    // expander with its state, not a check box.
+    void detailsIsAnExpander()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        auto *details = app.window().findChild<QToolButton *>("requestDetailsButton");
+        QVERIFY(details);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(details);
+        QVERIFY(interface);
+        QCOMPARE(interface->role(), QAccessible::Button);
+        QCOMPARE(interface->text(QAccessible::Name), details->text().remove('&'));
+        QVERIFY(interface->state().expandable);
+        QVERIFY(!interface->state().expanded);
+        QAccessibleActionInterface *actions = interface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(details->isChecked());
+        QVERIFY(interface->state().expanded);
+    }
+
+    // The About box is a dialog to read at leisure, not an alert.
+    void aboutIsADialog()
+    {
+        TestEnvironment test;
+        StringTable strings(test.environment().locale);
+        AboutBox about(strings, test.environment().siteRoot);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(&about);
+        QVERIFY(interface);
+        QCOMPARE(interface->role(), QAccessible::Dialog);
+        QVERIFY(!interface->text(QAccessible::Name).isEmpty());
+    }
+
+    // The contact address is there to copy, not to edit.
+    void contactAddressIsReadOnly()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        ContactDialog *dialog = ContactDialog::open(QUrl("https://example.com/contact"), app.strings(), app.window());
+        auto *address = dialog->findChild<QLineEdit *>("contactAddress");
+        QVERIFY(address);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(address);
+        QVERIFY(interface);
+        QVERIFY(interface->state().readOnly);
+        QVERIFY(!interface->state().editable);
+        dialog->close();
     }
 
     void tabOrderFollowsEachPage()
