@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/KeyRepeatGuard.h"
 #include "app/RequestContentsView.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
@@ -41,6 +42,10 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     m_ui->requestCancelButton->setVisible(false);
     // Keyboard focus is shown from the start, not only after a first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    // A held Return presses or sends once, in this window and its dialogs.
+    QCoreApplication::instance()->installEventFilter(new KeyRepeatGuard(this));
+    // No page change leaves the keyboard on a control of another page.
+    connect(m_ui->mainTabs, &QStackedWidget::currentChanged, this, &MainWindow::keepFocusOnShownPage);
     setUpMenus();
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
@@ -67,6 +72,10 @@ AppDelegate::Outlets MainWindow::outlets()
         .messageCloseButton = m_ui->messageCloseButton,
         .requestStatus = m_ui->requestStatus,
         .requestCancelButton = m_ui->requestCancelButton,
+        .chooseButton = m_ui->chooseButton,
+        .requestNote = m_ui->requestNote,
+        .messageSupportField = m_ui->messageSupportField,
+        .messageCopyButton = m_ui->messageCopyButton,
         .requestDetails = nullptr, // made when first shown
     };
 }
@@ -84,6 +93,7 @@ void MainWindow::connectActions(AppDelegate &delegate)
         {ui.messageTryAgainButton, &AppDelegate::tryAgain},
         {ui.messageCloseButton, &AppDelegate::closeWindow},
         {ui.requestCancelButton, &AppDelegate::cancelSending},
+        {ui.messageCopyButton, &AppDelegate::copyDetails},
     };
     for (const auto &[button, action] : buttonActions) {
         connect(button, &QAbstractButton::clicked, &delegate,
@@ -165,6 +175,22 @@ bool MainWindow::event(QEvent *event)
     return handled;
 }
 
+void MainWindow::keepFocusOnShownPage()
+{
+    QWidget *page = m_ui->mainTabs->currentWidget();
+    QWidget *focus = focusWidget();
+    if (focus && focus->isVisible() && (page->isAncestorOf(focus) || !m_ui->mainTabs->isAncestorOf(focus)))
+        return;
+    // The page's first control that takes the keyboard; the controller may
+    // then pick another.
+    for (QWidget *next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void MainWindow::setUpMenus()
 {
     Ui::MainWindow &ui = *m_ui;
@@ -211,8 +237,10 @@ void MainWindow::setUpAccessibility()
         clear->setText(Localizable{"a11y_clear_email"}.localized(m_strings));
         clear->setToolTip(clear->text());
     }
-    ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
-    ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
+    // Cancel shows, and takes the focus, only while a request is on its
+    // way: arriving on it says so.
+    ui.requestCancelButton->setAccessibleDescription(Localizable{"a11y_busy_indicator"}.localized(m_strings));
+    ui.messageSupportField->setAccessibleDescription(Localizable{"a11y_outcome_support"}.localized(m_strings));
 }
 
 void MainWindow::showDropAreaSearching(bool searching)

@@ -39,6 +39,7 @@ private:
     void setUpMenus();
     void setUpAccessibility();
     void showDropAreaSearching(bool searching);
+    void keepFocusOnShownPage();
     RequestContentsView *makeRequestDetailsView();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+// Return and Enter held down repeat; a repeat must never press a button or
+// send again. Installed on the application, this drops the repeats of those
+// two keys before any widget sees them, so that one press does one thing
+// at most: a send, a button, the confirmation of a dialog. A repeat that
+// outlives the dialog it confirmed lands nowhere either.
+class KeyRepeatGuard : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
