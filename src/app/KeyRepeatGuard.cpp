@@ -4,10 +4,16 @@
 
 bool KeyRepeatGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
         const auto *key = static_cast<const QKeyEvent *>(event);
-        if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (type == QEvent::KeyRelease) {
+                m_lastRelease = key->timestamp();
+            } else if (key->isAutoRepeat() || (m_lastRelease && key->timestamp() == *m_lastRelease)) {
+                return true;
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -135,6 +135,39 @@ private slots:
             QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
     }
 
+    // X11 repeats a held key as pairs of release and press with one
+    // timestamp, which Qt does not always mark as repeats: those presses
+    // are repeats all the same.
+    void repeatsAsReleaseAndPressPairsSendOnce()
+    {
+        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        const auto send = [](QEvent::Type type, ulong timestamp) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            event.setTimestamp(timestamp);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        };
+        ulong time = 1000000;
+        send(QEvent::KeyPress, time);
+        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(repeatInterval);
+            time += repeatInterval;
+            send(QEvent::KeyRelease, time);
+            send(QEvent::KeyPress, time);
+        }
+        send(QEvent::KeyRelease, time + 5);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+
+        // A new press, after its own release, is a press.
+        QTest::qWait(100);
+        send(QEvent::KeyPress, time + 400);
+        QCOMPARE(outlets().mainTabs->currentIndex(), 1); // Back, the primary button
+    }
+
     // While a request is on its way, Return neither cancels it nor sends
     // another; Escape cancels.
     void returnWhileSendingChangesNothing()
