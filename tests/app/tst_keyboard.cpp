@@ -168,6 +168,21 @@ private slots:
         QCOMPARE(outlets().mainTabs->currentIndex(), 1); // Back, the primary button
     }
 
+    // Key events that widgets make themselves (a menu, a file dialog) carry
+    // no timestamp; they are never taken for repeats.
+    void keyEventsWithoutATimestampAreNoRepeats()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCOMPARE(event.timestamp(), quint64(0));
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+    }
+
     // While a request is on its way, Return neither cancels it nor sends
     // another; Escape cancels.
     void returnWhileSendingChangesNothing()
