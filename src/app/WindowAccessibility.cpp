@@ -114,6 +114,9 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.expandable = true;
         state.expanded = button()->isChecked();
+        // Also a toggle, for readers that follow the checked state.
+        state.checkable = true;
+        state.checked = button()->isChecked();
         return state;
     }
 

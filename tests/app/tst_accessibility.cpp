@@ -234,6 +234,9 @@ private slots:
         actions->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(details->isChecked());
         QVERIFY(interface->state().expanded);
+        // A toggle too, for readers that follow the checked state.
+        QVERIFY(interface->state().checkable);
+        QVERIFY(interface->state().checked);
     }
 
     // The About box is a dialog to read at leisure, not an alert.
