@@ -78,8 +78,9 @@ def heard(log):
         at, kind, detail, data, source = match.groups()
         accessible = object_shape.match(source)
         if kind in ("focus:", "object:state-changed:focused") and (kind == "focus:" or detail == "1"):
-            if accessible and source != focused:
-                focused = source
+            # One arrival comes as two events, whose states may differ.
+            if accessible and accessible.group(1, 2) != focused:
+                focused = accessible.group(1, 2)
                 role, name, description, states = accessible.groups()
                 spoken = [s for s in SPOKEN_STATES if s in states.split(",")]
                 print("%7s %r, %s%s%s" % (at, name, role, "".join(", " + s for s in spoken),
