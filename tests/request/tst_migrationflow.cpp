@@ -425,7 +425,8 @@ private slots:
         TestCertificate unknown; // trusted nowhere
         HttpsTestServer untrusted(unknown.serverConfiguration());
         m_server->setReplies(replies);
-        m_test->environment().transferTimeout = std::chrono::milliseconds(300);
+        if (noteKey == QLatin1String("failure_timed_out")) // only there: a busy machine may be slower
+            m_test->environment().transferTimeout = std::chrono::milliseconds(300);
         if (server == QLatin1String("untrusted"))
             m_test->environment().siteRoot = untrusted.siteRoot();
         else if (server == QLatin1String("closed"))
