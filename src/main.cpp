@@ -3,6 +3,7 @@
 #include "app/GraphicalSession.h"
 #include "app/MigratorApplication.h"
 #include "app/SingleInstance.h"
+#include "files/SystemSpecific.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
 #include "platform/ArtworkStyle.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,10 +68,17 @@ void endOnAnUnusableDisplay(QtMsgType type, const QMessageLogContext &, const QS
         return;
     const StringTable strings(QLocale::system());
     print(stderr, Localizable{QStringLiteral("startup_cannot_open_display")}.localized(strings)
-                          .arg(QString::fromLocal8Bit(program_invocation_short_name))
+                          .arg(QString::fromLocal8Bit(SystemSpecific::programName()))
                       + QLatin1Char('\n'));
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+// The program keeps no log, and Qt's own warnings (a runtime folder it
+// chose itself, no browser to open a page) say nothing to the customer:
+// none reaches the terminal. A fatal message still ends the program.
+void keepQuiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
 }
 
 } // namespace
@@ -82,9 +89,9 @@ int main(int argc, char *argv[])
     if (const auto status = answerBeforeStart(argumentsOf(argc, argv), QLocale::system(), processEnvironment))
         return *status;
 
-    const QtMessageHandler messageHandler = qInstallMessageHandler(endOnAnUnusableDisplay);
+    qInstallMessageHandler(endOnAnUnusableDisplay);
     QApplication app(argc, argv);
-    qInstallMessageHandler(messageHandler);
+    qInstallMessageHandler(keepQuiet);
     const AppEnvironment environment = AppEnvironment::standard();
     // A start that only raises the running window goes no further.
     SingleInstance instance(SingleInstance::socketPathFor(

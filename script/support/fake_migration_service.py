@@ -17,6 +17,7 @@ MIGRATION_PATH = "/ressources/quorvane/migration2.php"
 class Handler(http.server.BaseHTTPRequestHandler):
     reply = {"status": 200, "error": ""}
     delay = 0.0
+    http_status = 200
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -24,6 +25,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         time.sleep(self.delay)
         if self.path != MIGRATION_PATH:
             self.send_error(404)
+            return
+        if self.http_status != 200:
+            self.send_error(self.http_status)
             return
         body = json.dumps(self.reply).encode()
         self.send_response(200)
@@ -45,8 +49,11 @@ def main():
                         help="plain HTTP, behind a TLS front end such as nginx")
     parser.add_argument("--refuse", action="store_true", help="answer with a refusal")
     parser.add_argument("--delay", type=float, default=0.0, help="seconds to wait before answering")
+    parser.add_argument("--http-status", type=int, default=200,
+                        help="answer with this HTTP status instead, such as 503 for a service that is down")
     args = parser.parse_args()
     Handler.delay = args.delay
+    Handler.http_status = args.http_status
     if args.refuse:
         Handler.reply = {"status": 403, "error": "This receipt was already used for a migration"}
 

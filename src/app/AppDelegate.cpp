@@ -17,8 +17,10 @@
 #include "selection/DragDropView.h"
 #include "selection/ProductIdentity.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -50,10 +52,12 @@ void AppDelegate::connectOutlets(const Outlets &outlets)
         .subtitle = outlets.messageSubtitle,
         .note = outlets.messageNote,
         .detail = outlets.messageErrorField,
+        .support = outlets.messageSupportField,
         .contact = outlets.messageContactButton,
         .back = outlets.messageBackButton,
         .tryAgain = outlets.messageTryAgainButton,
         .close = outlets.messageCloseButton,
+        .copy = outlets.messageCopyButton,
     });
 }
 
@@ -122,7 +126,9 @@ void AppDelegate::sendRequest(QObject *)
 
 void AppDelegate::comeBack(QObject *sender)
 {
-    Controls::selectPageAtIndex(*m_outlets.mainTabs, Controls::tag(*sender));
+    const int page = Controls::tag(*sender);
+    focusPage(page);
+    Controls::selectPageAtIndex(*m_outlets.mainTabs, page);
 }
 
 void AppDelegate::contactUs(QObject *)
@@ -136,6 +142,7 @@ void AppDelegate::contactUs(QObject *)
 void AppDelegate::tryAgain(QObject *sender)
 {
     // The same address, sent again at once from the form it was typed in.
+    focusPage(1);
     Controls::selectPageAtIndex(*m_outlets.mainTabs, 1);
     sendRequest(sender);
 }
@@ -147,9 +154,20 @@ void AppDelegate::closeWindow(QObject *)
 
 void AppDelegate::cancelSending(QObject *)
 {
-    // The address stays as typed, ready to be sent again.
-    if (cancelRequest())
-        Controls::makeFirstResponder(*m_outlets.window, m_outlets.requestEmailField);
+    // The address stays as typed, ready to be sent again. A request that
+    // went out may have arrived all the same: the form says so, also to a
+    // screen reader as the keyboard comes back to the address.
+    showRequestNote(m_sender.wasTransferring() ? localized("request_cancelled_may_have_arrived") : QString());
+    if (!cancelRequest()) {
+        showRequestNote(QString()); // the answer came first; its outcome follows
+        return;
+    }
+    focusPage(1);
+}
+
+void AppDelegate::copyDetails(QObject *)
+{
+    QGuiApplication::clipboard()->setText(m_outcomeScreen.technicalLines());
 }
 
 void AppDelegate::showRequestContents()
@@ -235,8 +253,11 @@ bool AppDelegate::cancelRequest()
 void AppDelegate::showSendResult(const SendResult &result)
 {
     if (!result.accepted) {
-        showOutcome(OutcomeKind::invalidRequest, result.detail,
-                    m_outcomeScreen.failureExplanation(result.cause, result.serviceMessage));
+        present({.kind = OutcomeKind::invalidRequest,
+                 .detail = result.detail,
+                 .note = m_outcomeScreen.failureExplanation(result.cause, result.serviceMessage),
+                 .cause = result.cause,
+                 .supportLine = result.supportLine});
         return;
     }
     // Accepted, but a later start may offer the form again: say so.
@@ -246,25 +267,65 @@ void AppDelegate::showSendResult(const SendResult &result)
 
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
 {
-    QPushButton *primary = m_outcomeScreen.fill(kind, detail, note);
+    present({.kind = kind, .detail = detail, .note = note});
+}
+
+void AppDelegate::present(const OutcomeScreen::Outcome &outcome)
+{
+    // The keyboard goes to the primary button before its page shows, so
+    // that it never passes through another control on the way: a screen
+    // reader reads the outcome once, with that button.
+    QPushButton *primary = m_outcomeScreen.fill(outcome);
+    primary->setFocus(Qt::OtherFocusReason);
     Controls::selectLastPage(*m_outlets.mainTabs);
     setRequestFormBusy(false);
-    primary->setFocus(Qt::OtherFocusReason);
+    showRequestNote(QString());
 }
 
 void AppDelegate::setRequestFormBusy(bool busy)
 {
-    if (busy)
+    // The keyboard moves before the control it was on hides or turns
+    // off, so that it never wanders through the rest of the form.
+    if (busy) {
+        showRequestNote(QString());
         Controls::startAnimation(*m_outlets.requestIndicator);
-    else
-        Controls::stopAnimation(*m_outlets.requestIndicator);
-    m_outlets.requestStatus->setVisible(busy);
-    m_outlets.requestCancelButton->setVisible(busy);
-    m_outlets.requestEmailField->setEnabled(!busy);
-    m_outlets.requestSendButton->setEnabled(!busy);
-    // The keyboard stays on the form: on Cancel while busy.
-    if (busy && m_outlets.mainTabs->currentIndex() == 1)
-        m_outlets.requestCancelButton->setFocus(Qt::OtherFocusReason);
+        m_outlets.requestStatus->setVisible(true);
+        m_outlets.requestCancelButton->setVisible(true);
+        // The keyboard stays on the form: on Cancel, which Return never
+        // presses (it is no default button), so that a second Return
+        // neither cancels nor sends again; Escape or a click cancels.
+        if (m_outlets.mainTabs->currentIndex() == 1)
+            m_outlets.requestCancelButton->setFocus(Qt::OtherFocusReason);
+        m_outlets.requestEmailField->setEnabled(false);
+        m_outlets.requestSendButton->setEnabled(false);
+        return;
+    }
+    m_outlets.requestEmailField->setEnabled(true);
+    m_outlets.requestSendButton->setEnabled(true);
+    if (m_outlets.requestCancelButton->hasFocus())
+        focusPage(1);
+    Controls::stopAnimation(*m_outlets.requestIndicator);
+    m_outlets.requestStatus->setVisible(false);
+    m_outlets.requestCancelButton->setVisible(false);
+}
+
+void AppDelegate::focusPage(int index)
+{
+    if (index == 0) {
+        m_outlets.chooseButton->setFocus(Qt::OtherFocusReason);
+    } else if (index == 1) {
+        Controls::makeFirstResponder(*m_outlets.window, m_outlets.requestEmailField);
+        m_outlets.requestEmailField->selectAll();
+    }
+}
+
+void AppDelegate::showRequestNote(const QString &note)
+{
+    m_outlets.requestNote->setText(note);
+    m_outlets.requestNote->setHidden(note.isEmpty());
+    // Read with the field the keyboard comes back to.
+    const QString field = localized("a11y_email_field_description");
+    m_outlets.requestEmailField->setAccessibleDescription(note.isEmpty() ? field : note + QLatin1Char(' ') + field);
 }
 
 QString AppDelegate::localized(const char *key) const

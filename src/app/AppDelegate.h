@@ -55,6 +55,12 @@ public:
         QPointer<QPushButton> messageCloseButton;
         QPointer<QLabel> requestStatus;
         QPointer<QPushButton> requestCancelButton;
+        // Where the keyboard starts on the choice page; what a cancelled
+        // send leaves on the form; the outcome's support line and its copy.
+        QPointer<QPushButton> chooseButton;
+        QPointer<QLabel> requestNote;
+        QPointer<QLabel> messageSupportField;
+        QPointer<QPushButton> messageCopyButton;
         QPointer<RequestContentsView> requestDetails; // none until first shown
     };
 
@@ -80,6 +86,7 @@ public:
     void tryAgain(QObject *sender);
     void closeWindow(QObject *sender);
     void cancelSending(QObject *sender);
+    void copyDetails(QObject *sender);
 
     // Lists the fields a send would carry now, while the list is shown.
     void showRequestContents();
@@ -110,7 +117,15 @@ public:
 private:
     QString localized(const char *key) const;
     void showSendResult(const SendResult &result);
+    void present(const OutcomeScreen::Outcome &outcome);
     void setRequestFormBusy(bool busy);
+    // Brings the keyboard to where a page starts: Choose on the choice
+    // page, the address (selected, ready to retype) on the form. Called
+    // before the page is shown, so that showing it never hands the focus
+    // to a control the page hid meanwhile (Cancel, on the form).
+    void focusPage(int index);
+    // A line on the form about the last send; empty hides it.
+    void showRequestNote(const QString &note);
 
     Outlets m_outlets;
     std::optional<QUrl> m_appLocation;

@@ -1,5 +1,6 @@
 #include "app/ContactDialog.h"
 
+#include "app/ReadOnlyField.h"
 #include "localization/Localizable.h"
 #include "platform/Workspace.h"
 
@@ -30,9 +31,8 @@ ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidg
     explanation->setWordWrap(true);
     explanation->setTextFormat(Qt::PlainText);
 
-    auto *address = new QLineEdit(page.toDisplayString(), this);
+    auto *address = new ReadOnlyField(page.toDisplayString(), this);
     address->setObjectName(QStringLiteral("contactAddress"));
-    address->setReadOnly(true);
     address->setAccessibleName(site ? text("site_dialog_address") : text("contact_dialog_address"));
     explanation->setBuddy(address);
 

@@ -2,6 +2,7 @@
 
 #include "app/ChosenCopyView.h"
 #include "app/EditMenu.h"
+#include "app/KeyRepeatGuard.h"
 #include "app/RequestContentsView.h"
 #include "app/WindowShape.h"
 #include "app/WindowAccessibility.h"
@@ -44,8 +45,14 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
         busyControl->setSizePolicy(policy);
     }
     m_ui->requestCancelButton->setVisible(false);
+    // The form's note appears only when there is something to say.
+    m_ui->requestNote->setVisible(false);
     // Keyboard focus is shown from the start, not only after a first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    // A held Return presses or sends once, in this window and its dialogs.
+    QCoreApplication::instance()->installEventFilter(new KeyRepeatGuard(this));
+    // No page change leaves the keyboard on a control of another page.
+    connect(m_ui->mainTabs, &QStackedWidget::currentChanged, this, &MainWindow::keepFocusOnShownPage);
     setUpMenus();
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
@@ -76,6 +83,10 @@ AppDelegate::Outlets MainWindow::outlets()
         .messageCloseButton = m_ui->messageCloseButton,
         .requestStatus = m_ui->requestStatus,
         .requestCancelButton = m_ui->requestCancelButton,
+        .chooseButton = m_ui->chooseButton,
+        .requestNote = m_ui->requestNote,
+        .messageSupportField = m_ui->messageSupportField,
+        .messageCopyButton = m_ui->messageCopyButton,
         .requestDetails = nullptr, // made when first shown
     };
 }
@@ -94,6 +105,7 @@ void MainWindow::connectActions(AppDelegate &delegate)
         {ui.messageTryAgainButton, &AppDelegate::tryAgain},
         {ui.messageCloseButton, &AppDelegate::closeWindow},
         {ui.requestCancelButton, &AppDelegate::cancelSending},
+        {ui.messageCopyButton, &AppDelegate::copyDetails},
     };
     for (const auto &[button, action] : buttonActions) {
         connect(button, &QAbstractButton::clicked, &delegate,
@@ -110,8 +122,7 @@ void MainWindow::connectActions(AppDelegate &delegate)
 
     // The list of what a send carries follows the address as it is typed.
     connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate,
-            [this, &delegate, button = ui.requestDetailsButton](bool shown) {
-                button->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+            [this, &delegate](bool shown) {
                 if (!delegate.outlets().requestDetails)
                     delegate.setRequestDetailsView(makeRequestDetailsView());
                 delegate.outlets().requestDetails->setVisible(shown);
@@ -186,6 +197,22 @@ RequestContentsView *MainWindow::makeRequestDetailsView()
     return view;
 }
 
+void MainWindow::keepFocusOnShownPage()
+{
+    QWidget *page = m_ui->mainTabs->currentWidget();
+    QWidget *focus = focusWidget();
+    if (focus && focus->isVisible() && (page->isAncestorOf(focus) || !m_ui->mainTabs->isAncestorOf(focus)))
+        return;
+    // The page's first control that takes the keyboard; the controller may
+    // then pick another.
+    for (QWidget *next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void MainWindow::setUpMenus()
 {
     Ui::MainWindow &ui = *m_ui;
@@ -226,8 +253,10 @@ void MainWindow::setUpAccessibility()
         clear->setText(Localizable{"a11y_clear_email"}.localized(m_strings));
         clear->setToolTip(clear->text());
     }
-    ui.messageContactButton->setAccessibleDescription(Localizable{"a11y_contact_button_description"}.localized(m_strings));
-    ui.messageBackButton->setAccessibleDescription(Localizable{"a11y_back_button_description"}.localized(m_strings));
+    // Cancel shows, and takes the focus, only while a request is on its
+    // way: arriving on it says so.
+    ui.requestCancelButton->setAccessibleDescription(Localizable{"a11y_busy_indicator"}.localized(m_strings));
+    ui.messageSupportField->setAccessibleDescription(Localizable{"a11y_outcome_support"}.localized(m_strings));
 }
 
 void MainWindow::showDropAreaSearching(bool searching)

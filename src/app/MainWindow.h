@@ -39,6 +39,7 @@ private:
     void showDropAreaSearching(bool searching);
     void setUpDropSearchFeedback();
     void connectChosenCopy(AppDelegate &delegate);
+    void keepFocusOnShownPage();
     RequestContentsView *makeRequestDetailsView();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

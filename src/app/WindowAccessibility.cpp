@@ -1,19 +1,22 @@
 #include "app/WindowAccessibility.h"
 
-#include "app/DetailLabel.h"
-#include "selection/DragDropView.h"
-
+#include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
-// A label read as text: its whole text, its selection and a caret at the
-// selection's end. Character geometry is not offered.
-class DetailLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+// Read-only text (a label, or a line edit that cannot be changed) read as
+// text: its whole text, its selection and a caret at the selection's end.
+// Character geometry is not offered. Widget is QLabel or QLineEdit, which
+// share the selection calls used here.
+template<typename Widget>
+class SelectableTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit DetailLabelAccessible(DetailLabel *label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
+    SelectableTextAccessible(Widget *widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
     {
     }
 
@@ -26,8 +29,9 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name)
-            return label()->text();
+        // Named by its text, unless it was given a name of its own.
+        if (kind == QAccessible::Name && shown()->accessibleName().isEmpty())
+            return shown()->text();
         return QAccessibleWidget::text(kind);
     }
 
@@ -35,6 +39,7 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
+        state.editable = false;
         state.selectableText = true;
         return state;
     }
@@ -43,19 +48,19 @@ public:
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = 0;
-        if (selectionIndex != 0 || !label()->hasSelectedText())
+        if (selectionIndex != 0 || !shown()->hasSelectedText())
             return;
-        *startOffset = label()->selectionStart();
-        *endOffset = *startOffset + int(label()->selectedText().size());
+        *startOffset = shown()->selectionStart();
+        *endOffset = *startOffset + int(shown()->selectedText().size());
     }
-    int selectionCount() const override { return label()->hasSelectedText() ? 1 : 0; }
+    int selectionCount() const override { return shown()->hasSelectedText() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-    void removeSelection(int) override { label()->setSelection(0, 0); }
+    void removeSelection(int) override { shown()->setSelection(0, 0); }
     void setSelection(int, int startOffset, int endOffset) override
     {
         const int start = std::clamp(std::min(startOffset, endOffset), 0, characterCount());
         const int end = std::clamp(std::max(startOffset, endOffset), 0, characterCount());
-        label()->setSelection(start, end - start);
+        shown()->setSelection(start, end - start);
     }
     int cursorPosition() const override
     {
@@ -67,12 +72,12 @@ public:
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     QString text(int startOffset, int endOffset) const override
     {
-        const QString all = label()->text();
+        const QString all = shown()->text();
         const int start = std::clamp(startOffset, 0, int(all.size()));
         const int end = std::clamp(endOffset, start, int(all.size()));
         return all.mid(start, end - start);
     }
-    int characterCount() const override { return int(label()->text().size()); }
+    int characterCount() const override { return int(shown()->text().size()); }
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override {}
@@ -83,7 +88,53 @@ public:
     }
 
 private:
-    DetailLabel *label() const { return static_cast<DetailLabel *>(widget()); }
+    Widget *shown() const { return static_cast<Widget *>(widget()); }
+};
+
+// A checkable button that shows and hides a part of the window: a button
+// that is expandable, and expanded while checked. Qt would present it as a
+// check box, whose state says nothing about what it shows.
+class ExpanderAccessible : public QAccessibleWidget
+{
+public:
+    explicit ExpanderAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
+            return QString(button()->text()).remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = button()->isChecked();
+        // Also a toggle, for readers that follow the checked state.
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
 } // namespace
@@ -93,9 +144,15 @@ namespace WindowAccessibility {
 QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
 {
     if (className == QLatin1String("DetailLabel"))
-        return new DetailLabelAccessible(static_cast<DetailLabel *>(object));
+        return new SelectableTextAccessible<QLabel>(static_cast<QLabel *>(object), QAccessible::StaticText);
+    if (className == QLatin1String("ReadOnlyField"))
+        return new SelectableTextAccessible<QLineEdit>(static_cast<QLineEdit *>(object), QAccessible::EditableText);
     if (className == QLatin1String("DragDropView"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    if (className == QLatin1String("AboutBox"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    if (className == QLatin1String("ExpanderButton"))
+        return new ExpanderAccessible(static_cast<QAbstractButton *>(object));
     return nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "files/SystemSpecific.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +61,17 @@ std::optional<uid_t> peerUserId(int socket)
     if (::getpeereid(socket, &user, &group) != 0)
         return std::nullopt;
     return user;
+#endif
+}
+
+const char *programName()
+{
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__)
+    return getprogname();
+#else
+    return "quorvane-migrator";
 #endif
 }
 

@@ -24,4 +24,9 @@ int acceptConnection(int listener);
 // Unix-domain socket; none when the system cannot tell.
 std::optional<uid_t> peerUserId(int socket);
 
+// The name the program was started by, without its folder, for messages
+// written before the application object exists; a fixed name where the
+// system does not keep it.
+const char *programName();
+
 } // namespace SystemSpecific

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QTimer>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ struct Transfer
     QByteArray answer;
     bool answerCut = false; // stopped at the size limit
     bool cancelled = false; // by the loader itself, never by a timeout
+    QString tlsProblem;     // why the certificate was refused, for support
     bool completed = false;
 
     void complete(std::optional<QByteArray> body, std::optional<UrlResponse> response,
@@ -126,6 +128,52 @@ TransportError::Code transportErrorCode(QNetworkReply::NetworkError error)
     default:
         return TransportError::unknown;
     }
+}
+
+// What failed, for support: stable words, never translated (Qt's own
+// error texts are).
+QString failureText(QNetworkReply::NetworkError error, const QString &tlsProblem)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed by the server");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("network unavailable");
+    case QNetworkReply::ContentReSendError:
+        return QStringLiteral("connection lost while sending");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS: ") + (tlsProblem.isEmpty() ? QStringLiteral("handshake failed") : tlsProblem);
+    default:
+        return QStringLiteral("network error %1").arg(int(error));
+    }
+}
+
+QString tlsProblemText(QSslError::SslError error)
+{
+    switch (error) {
+    case QSslError::CertificateExpired:
+        return QStringLiteral("certificate expired");
+    case QSslError::CertificateNotYetValid:
+        return QStringLiteral("certificate not yet valid");
+    case QSslError::HostNameMismatch:
+        return QStringLiteral("certificate for another host");
+    case QSslError::CertificateRevoked:
+        return QStringLiteral("certificate revoked");
+    default:
+        return QStringLiteral("certificate not trusted");
+    }
+}
+
+QString timeoutText(std::chrono::milliseconds timeout)
+{
+    if (timeout.count() % 1000 == 0)
+        return QStringLiteral("timeout after %1 s").arg(timeout.count() / 1000);
+    return QStringLiteral("timeout after %1 ms").arg(timeout.count());
 }
 
 // Qt reports 4xx and 5xx statuses through error() as well; those are
@@ -288,6 +336,10 @@ private:
         m_inFlight.insert(reply, transfer);
         connect(reply, &QIODevice::readyRead, this, [this, reply] { read(reply); });
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+        connect(reply, &QNetworkReply::sslErrors, this, [transfer](const QList<QSslError> &errors) {
+            if (!errors.isEmpty())
+                transfer->tlsProblem = tlsProblemText(errors.first().error());
+        });
     }
 
     void read(QNetworkReply *reply)
@@ -341,7 +393,8 @@ private:
             // Qt ends a transfer that outlived its transfer timeout as if it
             // had been aborted. The loader marks its own cancellations, so an
             // unmarked one is the idle timeout: a failure, with no response.
-            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::timedOut});
+            transfer->complete(std::nullopt, std::nullopt,
+                               TransportError{TransportError::timedOut, timeoutText(transfer->request.timeoutInterval)});
             return;
         }
 
@@ -349,7 +402,8 @@ private:
             std::optional<UrlResponse> response;
             if (status)
                 response = UrlResponse{reply->url(), status};
-            transfer->complete(std::nullopt, response, TransportError{transportErrorCode(error)});
+            transfer->complete(std::nullopt, response,
+                               TransportError{transportErrorCode(error), failureText(error, transfer->tlsProblem)});
             return;
         }
         if (error != QNetworkReply::NoError && !(status && error == errorOfStatus(*status))) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
@@ -60,5 +61,15 @@ struct TransportError
         secureConnectionFailed = -1200,
     };
 
+    TransportError(Code code = unknown, QString what = QString())
+        : code(code)
+        , what(std::move(what))
+    {
+    }
+
     Code code = unknown;
+    // What failed, for support: short, stable and never translated, such
+    // as "connection refused" or "TLS: certificate not trusted". Empty when
+    // the code says all there is.
+    QString what;
 };

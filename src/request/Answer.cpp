@@ -4,9 +4,9 @@
 
 namespace {
 
-Judgement refusal(const QString &detail, FailureCause cause)
+Judgement refusal(const QString &detail, FailureCause cause, const QString &supportLine)
 {
-    return Judgement{false, detail, cause, QString()};
+    return Judgement{false, detail, cause, QString(), supportLine};
 }
 
 // A transfer that ended without a usable HTTP answer, by its transport error.
@@ -31,6 +31,38 @@ FailureCause transportCause(const std::optional<TransportError> &error)
         break;
     }
     return FailureCause::unreachable;
+}
+
+// The transport error as support reads it: the loader's words, or the
+// code's when it has none.
+QString transportText(const TransportError &error)
+{
+    if (!error.what.isEmpty())
+        return error.what;
+    switch (error.code) {
+    case TransportError::timedOut:
+        return QStringLiteral("timeout");
+    case TransportError::networkConnectionLost:
+        return QStringLiteral("connection lost");
+    case TransportError::secureConnectionFailed:
+        return QStringLiteral("TLS: handshake failed");
+    case TransportError::cannotConnectToHost:
+        return QStringLiteral("cannot connect");
+    case TransportError::cancelled:
+        return QStringLiteral("cancelled");
+    case TransportError::redirectRefused:
+        return QStringLiteral("redirect away from the service refused");
+    case TransportError::cannotParseResponse:
+        return QStringLiteral("answer could not be decoded");
+    case TransportError::unknown:
+        break;
+    }
+    return QStringLiteral("network error");
+}
+
+QString httpText(int status)
+{
+    return QStringLiteral("HTTP %1").arg(status);
 }
 
 } // namespace
@@ -68,24 +100,32 @@ std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
         return std::nullopt;
     const QString httpError = QStringLiteral("HTTP Error");
     if (!response)
-        return refusal(httpError, transportCause(error));
+        return refusal(httpError, transportCause(error), error ? transportText(*error) : QStringLiteral("no response"));
     if (!response->statusCode)
-        return refusal(httpError, FailureCause::unreadable);
-    if (*response->statusCode < 200 || *response->statusCode > 299)
-        return refusal(httpError, error ? transportCause(error) : FailureCause::serviceError);
+        return refusal(httpError, FailureCause::unreadable, QStringLiteral("not an HTTP response"));
+    const int status = *response->statusCode;
+    if (status < 200 || status > 299) {
+        return refusal(httpError, error ? transportCause(error) : FailureCause::serviceError,
+                       error ? httpText(status) + QStringLiteral(", ") + transportText(*error) : httpText(status));
+    }
     if (!body) {
         const bool lost = error && error->code == TransportError::networkConnectionLost;
         return refusal(QStringLiteral("No returned result"),
-                       lost ? FailureCause::connectionLost : FailureCause::unreadable);
+                       lost ? FailureCause::connectionLost : FailureCause::unreadable,
+                       httpText(status) + QStringLiteral(", ")
+                           + (error ? transportText(*error) : QStringLiteral("no body")));
     }
     const std::optional<Answer> answer = Answer::decode(*body);
-    if (!answer)
-        return refusal(QStringLiteral("Undecryptable result"), FailureCause::unreadable);
+    if (!answer) {
+        return refusal(QStringLiteral("Undecryptable result"), FailureCause::unreadable,
+                       httpText(status) + QStringLiteral(", unreadable answer of %1 bytes").arg(body->size()));
+    }
     if (answer->status == 200)
-        return Judgement{true, QString(), FailureCause::none, QString()};
+        return Judgement{true, QString(), FailureCause::none, QString(), QString()};
     Judgement refused = refusal(QStringLiteral("Error ") + QString::number(answer->status)
                                     + QStringLiteral(": ") + answer->error,
-                                FailureCause::refused);
+                                FailureCause::refused,
+                                httpText(status) + QStringLiteral(", service status %1").arg(answer->status));
     refused.serviceMessage = answer->error;
     return refused;
 }

@@ -49,6 +49,10 @@ struct Judgement
     QString detail;        // empty when accepted
     FailureCause cause = FailureCause::none;
     QString serviceMessage; // the service's own words, when it refused
+    // What happened, for support: the HTTP status or the transport error in
+    // stable words that are never translated ("HTTP 503", "timeout after
+    // 60 s"); empty when accepted.
+    QString supportLine;
 };
 
 // Judges a reply in a fixed order: cancelled transfer, HTTP status, body,

@@ -35,7 +35,8 @@ void MigrationSender::startTransfer(const UrlRequest &request)
     if (!m_urlLoader)
         m_urlLoader = UrlLoaderModule::makeLoader(m_networkModule);
     if (!m_urlLoader) {
-        finish(SendResult{false, false, QStringLiteral("No network module"), FailureCause::notSent, QString()});
+        finish(SendResult{false, false, QStringLiteral("No network module"), FailureCause::notSent, QString(),
+                          QStringLiteral("network module not loaded")});
         return;
     }
     m_transferring = true;
@@ -62,7 +63,7 @@ void MigrationSender::handleAnswer(std::optional<QByteArray> body, std::optional
     QMetaObject::invokeMethod(
         this,
         [this, result = SendResult{judgement->accepted, remembered, judgement->detail, judgement->cause,
-                                   judgement->serviceMessage}] { finish(result); },
+                                   judgement->serviceMessage, judgement->supportLine}] { finish(result); },
         Qt::QueuedConnection);
 }
 

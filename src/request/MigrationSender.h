@@ -25,6 +25,7 @@ struct SendResult
     QString detail;
     FailureCause cause = FailureCause::none;
     QString serviceMessage;
+    QString supportLine; // for support, never translated
 };
 
 // Sends migration requests, one at a time: builds the request off the main

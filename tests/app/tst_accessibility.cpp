@@ -1,11 +1,15 @@
+#include "app/AboutBox.h"
+#include "app/ContactDialog.h"
 #include "app/MigratorApplication.h"
 #include "app/RequestContentsView.h"
 #include "selection/DragDropView.h"
+#include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QAccessible>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -56,10 +60,11 @@ private slots:
 
         const auto widgets = window.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
-            // The detail line's name is its text, filled in with an outcome.
+            // The detail lines' names are their texts, filled in with an outcome.
             if (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_")
                 || widget->objectName().startsWith("_q_") || widget->objectName().isEmpty()
-                || widget == app.delegate().outlets().messageErrorField)
+                || widget == app.delegate().outlets().messageErrorField
+                || widget == app.delegate().outlets().messageSupportField)
                 continue;
             const QString name = accessibleText(widget, QAccessible::Name);
             QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
@@ -143,6 +148,125 @@ private slots:
         QCOMPARE(hint->text(), idleHint);
     }
 
+    // An outcome is read once, in the user's language, as the keyboard
+    // arrives on its primary button: title, then what happened, then what
+    // to do. The other buttons say only what they do.
+    void eachOutcomeIsAnnouncedOnce_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<OutcomeKind>("kind");
+        QTest::addColumn<QString>("note");
+        for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+            const QString language = QLocale::languageToString(locale.language());
+            QTest::addRow("%s, invalid application", qPrintable(language)) << locale << OutcomeKind::invalidApplication << "";
+            QTest::addRow("%s, sent", qPrintable(language)) << locale << OutcomeKind::requestSent << "To ann@example.org.";
+            QTest::addRow("%s, failed", qPrintable(language)) << locale << OutcomeKind::invalidRequest << "Unreachable.";
+            QTest::addRow("%s, already requested", qPrintable(language)) << locale << OutcomeKind::alreadyRequested << "";
+        }
+    }
+
+    void eachOutcomeIsAnnouncedOnce()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(OutcomeKind, kind);
+        QFETCH(QString, note);
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        const auto &outlets = app.delegate().outlets();
+        app.delegate().showOutcome(kind, QStringLiteral("HTTP Error"), note);
+
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        const QString title = outlets.messageTitle->text();
+        QStringList words{title + '.'};
+        if (!note.isEmpty())
+            words.append(note);
+        words.append(outlets.messageSubtitle->text());
+        QCOMPARE(accessibleText(focused, QAccessible::Description), words.join(' '));
+        for (QPushButton *button : app.window().findChild<QWidget *>("pageOutcome")->findChildren<QPushButton *>()) {
+            if (button != focused)
+                QVERIFY2(!accessibleText(button, QAccessible::Description).contains(title), qPrintable(button->objectName()));
+        }
+    }
+
+    // Sending is announced as the keyboard moves to Cancel, the one control
+    // that matters while a request is on its way.
+    void sendingIsAnnounced()
+    {
+        TestEnvironment test(QLocale(QLocale::French, QLocale::France));
+        QTemporaryDir folder;
+        const QString product = BundleFixture::makeApp(folder.path(), QStringLiteral("Quorvane.app"),
+                                                       BundleFixture::quorvaneInfo());
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        const auto &outlets = app.delegate().outlets();
+        app.delegate().didDropFiles({QUrl::fromLocalFile(product)}, QUrl::fromLocalFile(product));
+        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
+        app.delegate().sendRequest(outlets.requestSendButton);
+
+        QCOMPARE(QApplication::focusWidget(), outlets.requestCancelButton.data());
+        QCOMPARE(accessibleText(outlets.requestCancelButton, QAccessible::Description),
+                 app.strings().text("a11y_busy_indicator"));
+        QVERIFY(app.delegate().cancelRequest());
+    }
+
+    // Details shows and hides the list of what a request carries: an
+    // expander with its state, not a check box.
+    void detailsIsAnExpander()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        auto *details = app.window().findChild<QToolButton *>("requestDetailsButton");
+        QVERIFY(details);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(details);
+        QVERIFY(interface);
+        QCOMPARE(interface->role(), QAccessible::Button);
+        QCOMPARE(interface->text(QAccessible::Name), details->text().remove('&'));
+        QVERIFY(interface->state().expandable);
+        QVERIFY(!interface->state().expanded);
+        QAccessibleActionInterface *actions = interface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(details->isChecked());
+        QVERIFY(interface->state().expanded);
+        // A toggle too, for readers that follow the checked state.
+        QVERIFY(interface->state().checkable);
+        QVERIFY(interface->state().checked);
+    }
+
+    // The About box is a dialog to read at leisure, not an alert.
+    void aboutIsADialog()
+    {
+        TestEnvironment test;
+        StringTable strings(test.environment().locale);
+        AboutBox about(strings, test.environment().siteRoot);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(&about);
+        QVERIFY(interface);
+        QCOMPARE(interface->role(), QAccessible::Dialog);
+        QVERIFY(!interface->text(QAccessible::Name).isEmpty());
+    }
+
+    // The contact address is there to copy, not to edit.
+    void contactAddressIsReadOnly()
+    {
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        ContactDialog *dialog = ContactDialog::open(QUrl("https://example.com/contact"), app.strings(), app.window());
+        auto *address = dialog->findChild<QLineEdit *>("contactAddress");
+        QVERIFY(address);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(address);
+        QVERIFY(interface);
+        QVERIFY(interface->state().readOnly);
+        QVERIFY(!interface->state().editable);
+        dialog->close();
+    }
+
     void tabOrderFollowsEachPage()
     {
         TestEnvironment test;
@@ -167,8 +291,10 @@ private slots:
         QCOMPARE(nextTabStop(detailsButton), outlets.requestDetails.data());
         QCOMPARE(nextTabStop(outlets.requestDetails), outlets.messageErrorField.data());
         QVERIFY(!accessibleText(outlets.requestDetails, QAccessible::Name).isEmpty());
-        QCOMPARE(nextTabStop(outlets.messageErrorField), outlets.messageContactButton.data());
-        QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageBackButton.data());
+        QCOMPARE(nextTabStop(outlets.messageErrorField), outlets.messageSupportField.data());
+        QCOMPARE(nextTabStop(outlets.messageSupportField), outlets.messageContactButton.data());
+        QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageCopyButton.data());
+        QCOMPARE(nextTabStop(outlets.messageCopyButton), outlets.messageBackButton.data());
         QCOMPARE(nextTabStop(outlets.messageBackButton), outlets.messageTryAgainButton.data());
         QCOMPARE(nextTabStop(outlets.messageTryAgainButton), outlets.messageCloseButton.data());
     }

@@ -264,6 +264,55 @@ private slots:
         QCOMPARE(judgement->serviceMessage, serviceMessage);
     }
 
+    // Beside the fixed detail, a line for support says what happened in
+    // stable, untranslated words: the HTTP status or the transport error.
+    void supportLine_data()
+    {
+        QTest::addColumn<OptionalBody>("body");
+        QTest::addColumn<std::optional<UrlResponse>>("response");
+        QTest::addColumn<std::optional<TransportError>>("error");
+        QTest::addColumn<QString>("supportLine");
+
+        const auto none = std::optional<UrlResponse>();
+        const auto noError = std::optional<TransportError>();
+        const auto transport = [](TransportError::Code code, const char *what = "") {
+            return std::optional(TransportError{code, QString::fromLatin1(what)});
+        };
+        QTest::newRow("no response, no error") << OptionalBody() << none << noError << "no response";
+        QTest::newRow("the loader's words") << OptionalBody() << none
+            << transport(TransportError::timedOut, "timeout after 60 s") << "timeout after 60 s";
+        QTest::newRow("the code's words when the loader has none") << OptionalBody() << none
+            << transport(TransportError::timedOut) << "timeout";
+        QTest::newRow("certificate") << OptionalBody() << none
+            << transport(TransportError::secureConnectionFailed, "TLS: certificate not trusted")
+            << "TLS: certificate not trusted";
+        QTest::newRow("not an HTTP response") << OptionalBody(accepted)
+            << std::optional(UrlResponse{QUrl("https://h.example/p"), std::nullopt}) << noError
+            << "not an HTTP response";
+        QTest::newRow("503") << OptionalBody("busy") << std::optional(http(503)) << noError << "HTTP 503";
+        QTest::newRow("404") << OptionalBody(accepted) << std::optional(http(404)) << noError << "HTTP 404";
+        QTest::newRow("no body") << OptionalBody() << std::optional(http(200)) << noError << "HTTP 200, no body";
+        QTest::newRow("connection lost after the headers") << OptionalBody() << std::optional(http(200))
+            << transport(TransportError::networkConnectionLost) << "HTTP 200, connection lost";
+        QTest::newRow("HTML") << OptionalBody("<html></html>") << std::optional(http(200)) << noError
+            << "HTTP 200, unreadable answer of 13 bytes";
+        QTest::newRow("refused") << OptionalBody(R"({"status":403,"error":"Receipt used"})")
+            << std::optional(http(200)) << noError << "HTTP 200, service status 403";
+        QTest::newRow("accepted") << OptionalBody(accepted) << std::optional(http(200)) << noError << "";
+    }
+
+    void supportLine()
+    {
+        QFETCH(OptionalBody, body);
+        QFETCH(std::optional<UrlResponse>, response);
+        QFETCH(std::optional<TransportError>, error);
+        QFETCH(QString, supportLine);
+
+        const std::optional<Judgement> judgement = judgeReply(body, response, error);
+        QVERIFY(judgement);
+        QCOMPARE(judgement->supportLine, supportLine);
+    }
+
     void judge()
     {
         QFETCH(OptionalBody, body);

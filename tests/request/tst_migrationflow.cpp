@@ -9,6 +9,7 @@
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -175,58 +176,59 @@ private slots:
         QTest::addColumn<QList<ScriptedReply>>("replies");
         QTest::addColumn<std::chrono::milliseconds>("timeout");
         QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("titleKey");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<int>("requestCount");
 
         using Kind = ScriptedReply::Kind;
         const std::chrono::milliseconds normal = std::chrono::seconds(60);
         const QString httpError = QStringLiteral("HTTP Error");
-        QTest::newRow("200, status 200") << QList{ScriptedReply::json(200, accepted)} << normal << true << "" << 1;
-        QTest::newRow("201, status 200") << QList{ScriptedReply::json(201, accepted)} << normal << true << "" << 1;
-        QTest::newRow("299, status 200") << QList{ScriptedReply::json(299, accepted)} << normal << true << "" << 1;
+        QTest::newRow("200, status 200") << QList{ScriptedReply::json(200, accepted)} << normal << true << "success_sent_message" << "" << 1;
+        QTest::newRow("201, status 200") << QList{ScriptedReply::json(201, accepted)} << normal << true << "success_sent_message" << "" << 1;
+        QTest::newRow("299, status 200") << QList{ScriptedReply::json(299, accepted)} << normal << true << "success_sent_message" << "" << 1;
         QTest::newRow("200, status 403") << QList{ScriptedReply::json(200, R"({"status":403,"error":"Refused"})")}
-                                         << normal << false << "Error 403: Refused" << 1;
+                                         << normal << false << "error_request_declined" << "Error 403: Refused" << 1;
         QTest::newRow("200, status -1") << QList{ScriptedReply::json(200, R"({"status":-1,"error":""})")}
-                                        << normal << false << "Error -1: " << 1;
-        QTest::newRow("404 with an accepted body") << QList{ScriptedReply::json(404, accepted)} << normal << false << httpError << 1;
-        QTest::newRow("300 with an accepted body") << QList{ScriptedReply::json(300, accepted)} << normal << false << httpError << 1;
+                                        << normal << false << "error_request_declined" << "Error -1" << 1;
+        QTest::newRow("404 with an accepted body") << QList{ScriptedReply::json(404, accepted)} << normal << false << "error_service_failed" << httpError << 1;
+        QTest::newRow("300 with an accepted body") << QList{ScriptedReply::json(300, accepted)} << normal << false << "error_service_failed" << httpError << 1;
         QTest::newRow("302 to another path is no answer")
-            << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false << httpError << 1;
+            << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false << "error_service_failed" << httpError << 1;
         QTest::newRow("307 to another path is followed")
-            << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "" << 2;
+            << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "success_sent_message" << "" << 2;
         QTest::newRow("307 loop ends after three hops")
-            << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false << httpError << 4;
+            << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false << "error_service_failed" << httpError << 4;
         ScriptedReply brokenGzip = ScriptedReply::json(200, accepted);
         brokenGzip.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "gzip"));
-        QTest::newRow("accepted body that does not decompress") << QList{brokenGzip} << normal << false << httpError << 1;
+        QTest::newRow("accepted body that does not decompress") << QList{brokenGzip} << normal << false << "error_service_failed" << httpError << 1;
         QTest::newRow("closed after the headers") << QList{ScriptedReply::of(Kind::closeAfterHeaders)}
-                                                  << normal << false << "No returned result" << 1;
+                                                  << normal << false << "error_no_answer" << "No returned result" << 1;
         QTest::newRow("HTML instead of JSON") << QList{ScriptedReply::json(200, "<html><body>Hi</body></html>")}
-                                              << normal << false << "Undecryptable result" << 1;
-        QTest::newRow("empty body") << QList{ScriptedReply::json(200, "")} << normal << false << "Undecryptable result" << 1;
+                                              << normal << false << "error_service_failed" << "Undecryptable result" << 1;
+        QTest::newRow("empty body") << QList{ScriptedReply::json(200, "")} << normal << false << "error_service_failed" << "Undecryptable result" << 1;
         QTest::newRow("status as a string") << QList{ScriptedReply::json(200, R"({"status":"200","error":""})")}
-                                            << normal << false << "Undecryptable result" << 1;
+                                            << normal << false << "error_service_failed" << "Undecryptable result" << 1;
         QTest::newRow("not HTTP at all") << QList{ScriptedReply::of(Kind::garbage), ScriptedReply::json(200, accepted)}
-                                         << normal << false << httpError << 1;
+                                         << normal << false << "error_no_answer" << httpError << 1;
         // A connection that ends after the request went out: the service
         // sees the request once, never again on a new connection.
         QTest::newRow("reset before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::resetAfterRequest))
-                                                 << normal << false << httpError << 1;
+                                                 << normal << false << "error_no_answer" << httpError << 1;
         QTest::newRow("closed before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::closeAfterRequest))
-                                                  << normal << false << httpError << 1;
+                                                  << normal << false << "error_no_answer" << httpError << 1;
         QTest::newRow("reset, then an answer") << QList{ScriptedReply::of(Kind::resetAfterRequest), ScriptedReply::json(200, accepted)}
-                                               << normal << false << httpError << 1;
+                                               << normal << false << "error_no_answer" << httpError << 1;
         // Read up to the size limit only, which cuts the text short.
         QTest::newRow("endless answer") << QList{ScriptedReply::of(Kind::endlessAnswer)}
-                                        << normal << false << "Undecryptable result" << 1;
+                                        << normal << false << "error_service_failed" << "Undecryptable result" << 1;
         // Never idle for the timeout, yet it ends: three times the timeout
         // for the whole exchange.
         ScriptedReply trickle = ScriptedReply::json(200, QByteArray(1000, ' ') + accepted);
         trickle.kind = Kind::trickle;
         trickle.trickleInterval = 100;
-        QTest::newRow("answer trickling in") << QList{trickle} << std::chrono::milliseconds(1000) << false << httpError << 1;
+        QTest::newRow("answer trickling in") << QList{trickle} << std::chrono::milliseconds(1000) << false << "error_no_answer" << httpError << 1;
         QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
-                                         << std::chrono::milliseconds(300) << false << httpError << -1;
+                                         << std::chrono::milliseconds(300) << false << "error_no_answer" << httpError << -1;
     }
 
     void replies()
@@ -234,6 +236,7 @@ private slots:
         QFETCH(QList<ScriptedReply>, replies);
         QFETCH(std::chrono::milliseconds, timeout);
         QFETCH(bool, sent);
+        QFETCH(QString, titleKey);
         QFETCH(QString, detail);
         QFETCH(int, requestCount); // -1: not fixed (Qt may send again, a time-out may come first)
 
@@ -245,8 +248,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(run.outlets().messageTitle->text(),
-                 strings.text(sent ? "success_sent_message" : "error_invalid_request"));
+        QCOMPARE(run.outlets().messageTitle->text(), strings.text(titleKey));
         QCOMPARE(run.outlets().messageErrorField->text(), detail);
         QCOMPARE(run.outlets().messageBackButton->isHidden(), sent);
         QVERIFY(run.isIdle());
@@ -385,26 +387,41 @@ private slots:
     }
 
     // Beside the technical detail, the outcome says in plain words what
-    // happened: where the licence goes, or why the request failed.
+    // happened: where the licence goes, or why the request failed and what
+    // helps now, with the button that does it first. A line for support
+    // says the same in stable, untranslated words.
     void theOutcomeExplainsWhatHappened_data()
     {
         QTest::addColumn<QList<ScriptedReply>>("replies");
         QTest::addColumn<QString>("server"); // "trusted", "untrusted" or "closed"
         QTest::addColumn<QString>("noteKey");
         QTest::addColumn<QString>("noteArgument");
+        QTest::addColumn<QString>("supportLine");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<bool>("tryAgainOffered");
 
         QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << "trusted"
-                                  << "success_sent_to" << "ann@example.org";
+                                  << "success_sent_to" << "ann@example.org" << "" << "messageCloseButton" << false;
         QTest::newRow("service error") << QList{ScriptedReply::json(503, "busy")} << "trusted"
-                                       << "failure_service_error" << "";
+                                       << "failure_service_error" << "" << "HTTP 503" << "messageBackButton" << true;
+        // Sent and judged: the same request would be refused again.
         QTest::newRow("refused with its reason")
             << QList{ScriptedReply::json(200, R"({"status":403,"error":"This receipt was already used"})")}
-            << "trusted" << "failure_refused" << "This receipt was already used";
+            << "trusted" << "failure_refused" << "" << "HTTP 200, service status 403" << "messageContactButton" << false;
+        QTest::newRow("refused without a reason")
+            << QList{ScriptedReply::json(200, R"({"status":500,"error":""})")} << "trusted"
+            << "failure_refused_without_reason" << "" << "HTTP 200, service status 500" << "messageContactButton" << false;
         QTest::newRow("unreadable answer") << QList{ScriptedReply::json(200, "<html></html>")} << "trusted"
-                                           << "failure_unreadable" << "";
-        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed" << "failure_unreachable" << "";
+                                           << "failure_unreadable" << "" << "HTTP 200, unreadable answer of 13 bytes"
+                                           << "messageBackButton" << true;
+        // It may have arrived: waiting comes before sending again.
+        QTest::newRow("no answer in time") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << "trusted"
+                                           << "failure_timed_out" << "" << "timeout after 300 ms" << "messageBackButton" << true;
+        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed" << "failure_unreachable" << ""
+                                          << "connection refused" << "messageTryAgainButton" << true;
         QTest::newRow("certificate not trusted") << QList<ScriptedReply>() << "untrusted"
-                                                 << "failure_insecure" << "";
+                                                 << "failure_insecure" << "" << "TLS: certificate not trusted"
+                                                 << "messageTryAgainButton" << true;
     }
 
     void theOutcomeExplainsWhatHappened()
@@ -413,15 +430,21 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, noteKey);
         QFETCH(QString, noteArgument);
+        QFETCH(QString, supportLine);
+        QFETCH(QString, primary);
+        QFETCH(bool, tryAgainOffered);
 
         TestCertificate unknown; // trusted nowhere
         HttpsTestServer untrusted(unknown.serverConfiguration());
         m_server->setReplies(replies);
+        if (noteKey == QLatin1String("failure_timed_out")) // only there: a busy machine may be slower
+            m_test->environment().transferTimeout = std::chrono::milliseconds(300);
         if (server == QLatin1String("untrusted"))
             m_test->environment().siteRoot = untrusted.siteRoot();
         else if (server == QLatin1String("closed"))
             m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
         Run run(*m_test, m_application);
+        QVERIFY(QTest::qWaitForWindowActive(run.outlets().window));
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
 
@@ -431,6 +454,30 @@ private slots:
         QVERIFY(expected != noteKey);
         QCOMPARE(run.outlets().messageNote->text(), expected);
         QVERIFY(!run.outlets().messageNote->isHidden());
+        QCOMPARE(run.outlets().messageSupportField->text(), supportLine);
+        QCOMPARE(run.outlets().messageSupportField->isHidden(), supportLine.isEmpty());
+        QCOMPARE(QApplication::focusWidget()->objectName(), primary);
+        QCOMPARE(!run.outlets().messageTryAgainButton->isHidden(), tryAgainOffered);
+        // The service's own words appear once: on the detail line.
+        if (noteKey == QLatin1String("failure_refused")) {
+            QVERIFY(run.outlets().messageErrorField->text().contains("This receipt was already used"));
+            QVERIFY(!run.outlets().messageNote->text().contains("This receipt"));
+            QVERIFY(!run.outlets().messageSubtitle->isVisible());
+        }
+    }
+
+    // Copy details puts the technical lines on the clipboard, for a message
+    // to support.
+    void copyDetailsCopiesTheTechnicalLines()
+    {
+        m_server->setReplies({ScriptedReply::json(503, "busy")});
+        Run run(*m_test, m_application);
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QVERIFY(run.outlets().messageCopyButton->isVisible());
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(run.outlets().messageCopyButton, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("HTTP Error\nHTTP 503"));
     }
 
     void invalidAddressOpensAnAlert_data()
@@ -680,6 +727,12 @@ private slots:
         QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
         QCOMPARE(QApplication::focusWidget(), run.outlets().requestEmailField.data());
         QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        // A request that went out may have arrived all the same: the form
+        // says so, and only then.
+        const bool mayHaveArrived = when == QLatin1String("sending");
+        QCOMPARE(run.outlets().requestNote->isVisible(), mayHaveArrived);
+        if (mayHaveArrived)
+            QCOMPARE(run.outlets().requestNote->text(), run.app.strings().text("request_cancelled_may_have_arrived"));
         QTest::qWait(300); // room for an outcome or a request that must not come
         QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
         QCOMPARE(m_server->requests().size(), when == QLatin1String("sending") ? 1 : 0);
@@ -690,6 +743,7 @@ private slots:
         if (when == QLatin1String("building"))
             m_server->setReplies({ScriptedReply::json(200, accepted)});
         QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QVERIFY(!run.outlets().requestNote->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
         QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
     }

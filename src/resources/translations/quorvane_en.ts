@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>failure_connection_lost</source>
-        <translation>The connection to the migration service broke off before it answered, so your request may not have arrived. Try again.</translation>
+        <translation>The connection broke off before the migration service answered. Your request may have been received: if no licence arrives within a day, try again or contact us.</translation>
     </message>
     <message>
         <source>failure_insecure</source>
@@ -293,23 +293,23 @@
     </message>
     <message>
         <source>failure_timed_out</source>
-        <translation>The migration service did not answer in time. Try again in a few minutes.</translation>
+        <translation>The migration service did not answer in time. Your request may have been received: if no licence arrives within a day, try again or contact us.</translation>
     </message>
     <message>
         <source>failure_service_error</source>
-        <translation>The migration service could not handle the request just now. Try again later.</translation>
+        <translation>The migration service could not handle the request just now. Try again later; if it keeps failing, contact us.</translation>
     </message>
     <message>
         <source>failure_refused</source>
-        <translation>The migration service refused the request: %1</translation>
+        <translation>The migration service received your request and declined it, for the reason shown below. Trying again will not help: please contact us and quote it.</translation>
     </message>
     <message>
         <source>failure_refused_without_reason</source>
-        <translation>The migration service refused the request without giving a reason.</translation>
+        <translation>The migration service received your request and declined it without giving a reason. Trying again will not help: please contact us and quote the technical detail below.</translation>
     </message>
     <message>
         <source>failure_unreadable</source>
-        <translation>The answer of the migration service could not be read. Try again later.</translation>
+        <translation>The answer of the migration service could not be read. Try again later; if it keeps failing, contact us.</translation>
     </message>
     <message>
         <source>failure_not_sent</source>
@@ -406,6 +406,34 @@
     <message>
         <source>a11y_request_details</source>
         <translation>What the request carries</translation>
+    </message>
+    <message>
+        <source>error_request_declined</source>
+        <translation>Your request was declined</translation>
+    </message>
+    <message>
+        <source>error_no_answer</source>
+        <translation>No answer from the migration service</translation>
+    </message>
+    <message>
+        <source>error_service_failed</source>
+        <translation>The migration service had a problem</translation>
+    </message>
+    <message>
+        <source>message_copy_details</source>
+        <translation>Cop&amp;y Details</translation>
+    </message>
+    <message>
+        <source>a11y_copy_details_description</source>
+        <translation>Copies the technical detail, to paste into a message to us</translation>
+    </message>
+    <message>
+        <source>a11y_outcome_support</source>
+        <translation>Technical detail for support</translation>
+    </message>
+    <message>
+        <source>request_cancelled_may_have_arrived</source>
+        <translation>Sending was cancelled, but the request may already have reached the migration service. If a licence arrives, there is no need to send again.</translation>
     </message>
 </context>
 </TS>

@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>failure_connection_lost</source>
-        <translation>La connexion au service de migration a été interrompue avant sa réponse ; votre demande n’est peut-être pas arrivée. Réessayez.</translation>
+        <translation>La connexion a été interrompue avant la réponse du service de migration. Votre demande a peut-être été reçue : si aucune licence n’arrive d’ici un jour, réessayez ou contactez-nous.</translation>
     </message>
     <message>
         <source>failure_insecure</source>
@@ -293,23 +293,23 @@
     </message>
     <message>
         <source>failure_timed_out</source>
-        <translation>Le service de migration n’a pas répondu à temps. Réessayez dans quelques minutes.</translation>
+        <translation>Le service de migration n’a pas répondu à temps. Votre demande a peut-être été reçue : si aucune licence n’arrive d’ici un jour, réessayez ou contactez-nous.</translation>
     </message>
     <message>
         <source>failure_service_error</source>
-        <translation>Le service de migration n’a pas pu traiter la demande pour le moment. Réessayez plus tard.</translation>
+        <translation>Le service de migration n’a pas pu traiter la demande pour le moment. Réessayez plus tard ; si l’échec persiste, contactez-nous.</translation>
     </message>
     <message>
         <source>failure_refused</source>
-        <translation>Le service de migration a refusé la demande : %1</translation>
+        <translation>Le service de migration a reçu votre demande et l’a refusée, pour la raison indiquée ci-dessous. Réessayer n’y changera rien : contactez-nous en la citant.</translation>
     </message>
     <message>
         <source>failure_refused_without_reason</source>
-        <translation>Le service de migration a refusé la demande sans en donner la raison.</translation>
+        <translation>Le service de migration a reçu votre demande et l’a refusée sans en donner la raison. Réessayer n’y changera rien : contactez-nous en indiquant le détail technique ci-dessous.</translation>
     </message>
     <message>
         <source>failure_unreadable</source>
-        <translation>La réponse du service de migration est illisible. Réessayez plus tard.</translation>
+        <translation>La réponse du service de migration est illisible. Réessayez plus tard ; si l’échec persiste, contactez-nous.</translation>
     </message>
     <message>
         <source>failure_not_sent</source>
@@ -406,6 +406,34 @@
     <message>
         <source>a11y_request_details</source>
         <translation>Contenu de la demande</translation>
+    </message>
+    <message>
+        <source>error_request_declined</source>
+        <translation>Votre demande a été refusée</translation>
+    </message>
+    <message>
+        <source>error_no_answer</source>
+        <translation>Pas de réponse du service de migration</translation>
+    </message>
+    <message>
+        <source>error_service_failed</source>
+        <translation>Le service de migration a rencontré un problème</translation>
+    </message>
+    <message>
+        <source>message_copy_details</source>
+        <translation>Co&amp;pier les détails</translation>
+    </message>
+    <message>
+        <source>a11y_copy_details_description</source>
+        <translation>Copie le détail technique, à coller dans un message à notre intention</translation>
+    </message>
+    <message>
+        <source>a11y_outcome_support</source>
+        <translation>Détail technique pour l’assistance</translation>
+    </message>
+    <message>
+        <source>request_cancelled_may_have_arrived</source>
+        <translation>L’envoi a été annulé, mais la demande est peut-être déjà parvenue au service de migration. Si une licence arrive, inutile de renvoyer la demande.</translation>
     </message>
 </context>
 </TS>

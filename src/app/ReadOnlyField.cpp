@@ -1,0 +1,7 @@
+#include "app/ReadOnlyField.h"
+
+ReadOnlyField::ReadOnlyField(const QString &text, QWidget *parent)
+    : QLineEdit(text, parent)
+{
+    setReadOnly(true);
+}

@@ -1,0 +1,348 @@
+#include "app/MigratorApplication.h"
+#include "platform/Controls.h"
+#include "selection/ApplicationPanel.h"
+#include "support/BundleFixture.h"
+#include "support/HttpsTestServer.h"
+#include "support/TestCertificate.h"
+#include "support/TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The window driven by the keyboard alone, with key events delivered as the
+// windowing system delivers them (to the active window, then its focus
+// widget), held keys included: a held key arrives as one press, repeated
+// presses marked as auto-repeat, and one release. A local HTTPS server
+// counts the requests that reach it.
+namespace {
+
+constexpr int patience = 30000; // ms; only a bound for a hung test, never a measurement
+constexpr int repeatInterval = 30; // ms, as a desktop repeats a held key
+
+const QByteArray accepted = R"({"status":200,"error":""})";
+
+// A key event from the windowing system, to whichever window is active.
+void keyEvent(QEvent::Type type, Qt::Key key, bool autoRepeat = false)
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
+                         : key == Qt::Key_Space ? QStringLiteral(" ")
+                         : key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                                                 : QString();
+    // What QTest does for a window, with the auto-repeat flag it leaves off.
+    qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, autoRepeat);
+    QCoreApplication::processEvents();
+}
+
+// One physical press: down and up.
+void press(Qt::Key key)
+{
+    keyEvent(QEvent::KeyPress, key);
+    keyEvent(QEvent::KeyRelease, key);
+}
+
+// A key held down for the given number of repeats, the events between the
+// repeats handled as they come.
+void hold(Qt::Key key, int repeats)
+{
+    keyEvent(QEvent::KeyPress, key);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::qWait(repeatInterval);
+        keyEvent(QEvent::KeyPress, key, true);
+    }
+    keyEvent(QEvent::KeyRelease, key);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ScriptedReply>)
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
+        m_certificate.trustInThisProcess();
+    }
+
+    void init()
+    {
+        m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
+        QVERIFY(m_server->isListening());
+        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::English, QLocale::UnitedStates),
+                                                   m_server->siteRoot());
+        m_application = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
+                                               BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary,
+                                               QByteArray(2500, 'r'));
+        m_app = std::make_unique<MigratorApplication>(m_test->environment());
+        m_app->launch();
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_test.reset();
+        m_server.reset();
+    }
+
+    // Return held in the address field: one request, whatever the service
+    // answers meanwhile and whichever button then has the focus.
+    void holdingReturnSendsOnce_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<int>("page"); // where the window is once the answer came
+        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << 2;
+        QTest::newRow("failed, Back focused") << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << 2;
+        QTest::newRow("no answer, Cancel focused") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << 1;
+    }
+
+    void holdingReturnSendsOnce()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(int, page);
+        m_server->setReplies(replies);
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+
+        // Held for as long as the answer takes, and longer.
+        keyEvent(QEvent::KeyPress, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(repeatInterval);
+            keyEvent(QEvent::KeyPress, Qt::Key_Return, true);
+        }
+        keyEvent(QEvent::KeyRelease, Qt::Key_Return);
+
+        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), page, patience);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(outlets().mainTabs->currentIndex(), page);
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        if (page == 1) // still on its way: not cancelled
+            QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
+    }
+
+    // X11 repeats a held key as pairs of release and press with one
+    // timestamp, which Qt does not always mark as repeats: those presses
+    // are repeats all the same.
+    void repeatsAsReleaseAndPressPairsSendOnce()
+    {
+        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        const auto send = [](QEvent::Type type, ulong timestamp) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            event.setTimestamp(timestamp);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        };
+        ulong time = 1000000;
+        send(QEvent::KeyPress, time);
+        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(repeatInterval);
+            time += repeatInterval;
+            send(QEvent::KeyRelease, time);
+            send(QEvent::KeyPress, time);
+        }
+        send(QEvent::KeyRelease, time + 5);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+
+        // A new press, after its own release, is a press.
+        QTest::qWait(100);
+        send(QEvent::KeyPress, time + 400);
+        QCOMPARE(outlets().mainTabs->currentIndex(), 1); // Back, the primary button
+    }
+
+    // Key events that widgets make themselves (a menu, a file dialog) carry
+    // no timestamp; they are never taken for repeats.
+    void keyEventsWithoutATimestampAreNoRepeats()
+    {
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCOMPARE(event.timestamp(), quint64(0));
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+    }
+
+    // While a request is on its way, Return neither cancels it nor sends
+    // another; Escape cancels.
+    void returnWhileSendingChangesNothing()
+    {
+        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QCOMPARE(QApplication::focusWidget(), outlets().requestCancelButton.data());
+        QVERIFY(!outlets().requestCancelButton->autoDefault());
+
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(150);
+            press(Qt::Key_Return);
+        }
+        QTest::qWait(300); // room for a request that must not come
+        QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
+        QVERIFY(outlets().requestCancelButton->isVisible());
+        QCOMPARE(m_server->requests().size(), 1);
+
+        press(Qt::Key_Escape);
+        QVERIFY(!Controls::isAnimating(*outlets().requestIndicator));
+        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+        QVERIFY(outlets().requestNote->isVisible());
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // After a failure, Back or Escape lead to the form with the keyboard in
+    // the address, selected: typing replaces it, and Space types a space
+    // instead of pressing a button that is no longer shown.
+    void backFromAFailureFocusesTheAddress_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("viaBackButton");
+        QTest::newRow("Escape") << Qt::Key_Escape << false;
+        QTest::newRow("Back, pressed with Space") << Qt::Key_Space << true;
+    }
+
+    void backFromAFailureFocusesTheAddress()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, viaBackButton);
+        m_server->setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        if (viaBackButton) // a service error offers Back first
+            QCOMPARE(QApplication::focusWidget(), outlets().messageBackButton.data());
+        press(key);
+
+        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+        QCOMPARE(outlets().requestEmailField->selectedText(), QStringLiteral("ann@example.org"));
+        press(Qt::Key_Space);
+        QCOMPARE(outlets().requestEmailField->text(), QStringLiteral(" "));
+        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // Each step takes the keyboard straight to where the next one starts,
+    // never through another control (which a screen reader would read):
+    // Cancel while sending, the outcome's first button, the address again.
+    void focusGoesStraightToEachStep_data()
+    {
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<QStringList>("toOutcome");
+        QTest::addColumn<QStringList>("back");
+        QTest::newRow("service error, then Escape")
+            << QList{ScriptedReply::json(503, "busy")}
+            << QStringList{"requestCancelButton", "messageBackButton"} << QStringList{"requestEmailField"};
+        QTest::newRow("no answer, then Escape cancels")
+            << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)}
+            << QStringList{"requestCancelButton"} << QStringList{"requestEmailField"};
+    }
+
+    void focusGoesStraightToEachStep()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(QStringList, toOutcome);
+        QFETCH(QStringList, back);
+        m_server->setReplies(replies);
+        chooseTheProduct();
+        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QStringList path;
+        connect(qApp, &QApplication::focusChanged, this, [&path](QWidget *, QWidget *now) {
+            if (now)
+                path.append(now->objectName());
+        });
+
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(path, toOutcome, patience);
+        QTest::qWait(100);
+        QCOMPARE(path, toOutcome);
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        path.clear();
+        press(Qt::Key_Escape);
+        QCOMPARE(path, back);
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    }
+
+    // Back from an application that is not the product: the keyboard is on
+    // Choose again, never on the hidden outcome page.
+    void backToTheChoiceFocusesChoose()
+    {
+        const QString other = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
+                                                     {{"CFBundleIdentifier", "com.example.Other"}},
+                                                     BundleFixture::Format::Xml);
+        m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
+        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        press(Qt::Key_Return); // Back is the primary button
+        QCOMPARE(outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), chooseButton());
+    }
+
+    // Return held to confirm the open panel: the repeats that arrive once
+    // the form is up neither send nor complain about the empty address.
+    void holdingReturnThroughTheOpenPanel()
+    {
+        press(Qt::Key_Space); // Choose has the focus
+        QPointer<ApplicationPanel> panel;
+        QTRY_VERIFY_WITH_TIMEOUT((panel = m_app->window().findChild<ApplicationPanel *>()) && panel->isVisible(),
+                                 patience);
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(m_application);
+
+        hold(Qt::Key_Return, 30);
+
+        QTRY_VERIFY(!panel || !panel->isVisible());
+        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(!m_app->window().findChild<QMessageBox *>());
+        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+        QCOMPARE(m_server->connectionCount(), 0);
+    }
+
+private:
+    const AppDelegate::Outlets &outlets() { return m_app->delegate().outlets(); }
+    QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
+
+    void chooseTheProduct()
+    {
+        m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
+        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+    }
+
+    TestCertificate m_certificate;
+    QTemporaryDir m_folder;
+    int m_runs = 0;
+    std::unique_ptr<HttpsTestServer> m_server;
+    std::unique_ptr<TestEnvironment> m_test;
+    std::unique_ptr<MigratorApplication> m_app;
+    QString m_application;
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
