@@ -77,8 +77,9 @@ int main(int argc, char *argv[])
         const double typical = median(times);
         withinLimit = withinLimit && typical < limitMs;
         out << "Refusal of " << answer.size() << " bytes (" << name << "): on screen after "
-            << QString::number(typical, 'f', 1) << " ms, longest " << QString::number(*std::max_element(times.cbegin(), times.cend()), 'f', 1)
-            << " ms (median of " << runs << ", limit " << limitMs << " ms)\n";
+            << QString::number(typical, 'f', 1) << " ms, longest "
+            << QString::number(*std::max_element(times.cbegin(), times.cend()), 'f', 1) << " ms (median of " << runs
+            << ", limit " << limitMs << " ms)\n";
     }
     return withinLimit ? 0 : 1;
 }

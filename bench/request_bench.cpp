@@ -15,8 +15,8 @@
 //       only gets the HTTP/1.1 row.
 // Both first print "sizes <receipt bytes> <body bytes>".
 
-#include "platform/Bundle.h"
 #include "network/NetworkUrlLoader.h"
+#include "platform/Bundle.h"
 #include "request/MigrationRequest.h"
 #include "request/RequestFields.h"
 
@@ -24,9 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -115,7 +115,7 @@ struct ChildRun
 double processorMilliseconds(const rusage &usage)
 {
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // Processor time used so far by all threads of this process.
@@ -191,15 +191,16 @@ int build(const QString &bundlePath, const QString &receiptPath, int pairs)
     return 0;
 }
 
-int send(const QString &bundlePath, const QString &siteRoot, const QString &caPath,
-         const QString &curlHttpOption, int pairs, const QString &scratch)
+int send(const QString &bundlePath, const QString &siteRoot, const QString &caPath, const QString &curlHttpOption,
+         int pairs, const QString &scratch)
 {
     QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
     trust.addCaCertificates(QSslCertificate::fromPath(caPath));
     QSslConfiguration::setDefaultConfiguration(trust);
     const QUrl endpoint = *migrationEndpoint(siteRoot);
     const UrlRequest request = buildRequest(bundlePath, endpoint);
-    std::printf("sizes %lld %lld\n", static_cast<long long>(QFileInfo(bundlePath + "/Contents/_MASReceipt/receipt").size()),
+    std::printf("sizes %lld %lld\n",
+                static_cast<long long>(QFileInfo(bundlePath + "/Contents/_MASReceipt/receipt").size()),
                 static_cast<long long>(request.body.size()));
 
     // curl posts the same bytes with the same header fields.
@@ -209,8 +210,9 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
         body.open(QIODevice::WriteOnly);
         body.write(request.body);
     }
-    std::vector<std::string> curl{"curl", "--silent", "--fail", "--output", "/dev/null",
-                                  curlHttpOption.toStdString(), "--cacert", caPath.toStdString()};
+    std::vector<std::string> curl{"curl",     "--silent",          "--fail",
+                                  "--output", "/dev/null",         curlHttpOption.toStdString(),
+                                  "--cacert", caPath.toStdString()};
     for (const auto &[field, value] : request.headerFields) {
         curl.push_back("--header");
         curl.push_back((field + ": " + value).toStdString());
@@ -252,8 +254,8 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
             std::fprintf(stderr, "request_bench: a send failed (HTTP %d, curl %d)\n", status, tool.status);
             return 1;
         }
-        std::printf("pair %.2f %.2f %ld %ld %.2f %.2f\n", milliseconds, tool.milliseconds, extra,
-                    tool.peakKilobytes, processor, tool.processorMilliseconds);
+        std::printf("pair %.2f %.2f %ld %ld %.2f %.2f\n", milliseconds, tool.milliseconds, extra, tool.peakKilobytes,
+                    processor, tool.processorMilliseconds);
         std::fflush(stdout);
     }
     return 0;
@@ -278,7 +280,8 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("send") && arguments.size() == 7)
         return send(bundlePath, arguments.at(3), arguments.at(4), arguments.at(5), arguments.at(6).toInt(),
                     folder.path());
-    std::fprintf(stderr, "usage: request_bench build RECEIPT_BYTES PAIRS\n"
-                         "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS\n");
+    std::fprintf(stderr,
+                 "usage: request_bench build RECEIPT_BYTES PAIRS\n"
+                 "       request_bench send RECEIPT_BYTES SITE_ROOT CA_PEM --http2|--http1.1 PAIRS\n");
     return 2;
 }

@@ -102,8 +102,7 @@ int main(int argc, char *argv[])
         _exit(127);
     }
     const bool mapped = waitForMap(connection);
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double processor = processorMilliseconds(child);
     std::this_thread::sleep_until(start + std::chrono::seconds(1));
     const long resident = residentKilobytes(child);

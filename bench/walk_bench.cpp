@@ -57,8 +57,8 @@ public:
     TreeMaker(QString root, int entries)
         : m_root(std::move(root))
         , m_entries(entries)
-        , m_infoList(BundleFixture::propertyList({{"CFBundleIdentifier", "org.example.Tool"}},
-                                                 BundleFixture::Format::Xml))
+        , m_infoList(
+              BundleFixture::propertyList({{"CFBundleIdentifier", "org.example.Tool"}}, BundleFixture::Format::Xml))
     {
     }
 
@@ -270,8 +270,7 @@ int main(int argc, char *argv[])
     out << "Drop of " << treeEntries << " entries, product met after " << position
         << " visited items: request page after " << median(dropTimes) << " ms; find -name Quorvane.app -print -quit "
         << median(findTimes) << " ms (medians of " << runs << " warm runs)\n";
-    out << "Longest event-loop stall during the drops: " << longestStall << " ms (limit " << stallLimitMs
-        << " ms)\n";
+    out << "Longest event-loop stall during the drops: " << longestStall << " ms (limit " << stallLimitMs << " ms)\n";
     const bool findAgrees = QDir(findAnswer) == QDir(QDir(root).filePath(product));
     return findAgrees && longestStall < stallLimitMs ? 0 : 1;
 }

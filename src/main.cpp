@@ -42,16 +42,16 @@ std::optional<int> answerBeforeStart(const QStringList &arguments, const QLocale
     if (arguments.size() <= 1 && GraphicalSession::isReachable(processEnvironment))
         return std::nullopt;
     const StringTable strings(locale);
-    const CommandLine::Reply reply =
-        CommandLine(strings, QStringLiteral(QUORVANE_VERSION)).interpret(arguments);
+    const CommandLine::Reply reply = CommandLine(strings, QStringLiteral(QUORVANE_VERSION)).interpret(arguments);
     if (!reply.startsProgram) {
         print(reply.stream == CommandLine::Reply::Stream::standardError ? stderr : stdout, reply.text);
         return reply.exitStatus;
     }
     if (!GraphicalSession::isReachable(processEnvironment)) {
-        print(stderr, Localizable{QStringLiteral("startup_no_graphical_session")}.localized(strings)
-                              .arg(CommandLine::programName(arguments))
-                          + QLatin1Char('\n'));
+        print(stderr,
+              Localizable{QStringLiteral("startup_no_graphical_session")}.localized(strings).arg(
+                  CommandLine::programName(arguments))
+                  + QLatin1Char('\n'));
         return 1;
     }
     return std::nullopt;
@@ -67,9 +67,10 @@ void endOnAnUnusableDisplay(QtMsgType type, const QMessageLogContext &, const QS
     if (type != QtFatalMsg)
         return;
     const StringTable strings(QLocale::system());
-    print(stderr, Localizable{QStringLiteral("startup_cannot_open_display")}.localized(strings)
-                          .arg(QString::fromLocal8Bit(SystemSpecific::programName()))
-                      + QLatin1Char('\n'));
+    print(stderr,
+          Localizable{QStringLiteral("startup_cannot_open_display")}.localized(strings).arg(
+              QString::fromLocal8Bit(SystemSpecific::programName()))
+              + QLatin1Char('\n'));
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -77,9 +78,7 @@ void endOnAnUnusableDisplay(QtMsgType type, const QMessageLogContext &, const QS
 // The program keeps no log, and Qt's own warnings (a runtime folder it
 // chose itself, no browser to open a page) say nothing to the customer:
 // none reaches the terminal. A fatal message still ends the program.
-void keepQuiet(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
+void keepQuiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 } // namespace
 

@@ -28,8 +28,7 @@ constexpr char applicationsFolder[] = "/Applications";
 
 } // namespace
 
-AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings,
-                         QObject *parent)
+AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings, QObject *parent)
     : QObject(parent)
     , requestBoundary(QStringLiteral("-----KVRequestBoundary-----"))
     , m_environment(environment)
@@ -66,10 +65,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_outlets.dragDropView->setDelegate(this);
     // A drop designates the product among other applications, and its
     // search ends where it finds it.
-    m_outlets.dragDropView->setChoiceTest(
-        [language = Locale::languageCode(m_environment.locale)](const QUrl &url) {
-            return isProductBundle(url, language);
-        });
+    m_outlets.dragDropView->setChoiceTest([language = Locale::languageCode(m_environment.locale)](const QUrl &url) {
+        return isProductBundle(url, language);
+    });
     if (m_userDefaults.boolForKey(QString::fromLatin1(migratedKey)))
         showOutcome(OutcomeKind::alreadyRequested, QString());
 }
@@ -92,12 +90,11 @@ void AppDelegate::chooseLocation(QObject *)
                                                                         localized("panel_folder_type"));
     // The panel opens where the user left the last one, while it exists.
     const QString startFolder = QFileInfo(m_panelFolder).isDir()
-                                    ? m_panelFolder
-                                    : ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder),
-                                                                       QDir::homePath());
-    auto *panel = new ApplicationPanel(
-        {localized("panel_title"), localized("generic_choose"), localized("panel_filter")}, startFolder,
-        m_panelIconProvider.get(), m_outlets.window);
+        ? m_panelFolder
+        : ApplicationPanel::startingFolder(QString::fromLatin1(applicationsFolder), QDir::homePath());
+    auto *panel =
+        new ApplicationPanel({localized("panel_title"), localized("generic_choose"), localized("panel_filter")},
+                             startFolder, m_panelIconProvider.get(), m_outlets.window);
     connect(panel, &QDialog::finished, this, [this, panel](int response) {
         panel->deleteLater();
         m_panelFolder = panel->folderToRemember();
@@ -114,8 +111,7 @@ void AppDelegate::chooseLocation(QObject *)
 void AppDelegate::sendRequest(QObject *)
 {
     if (!isValidEmail(m_outlets.requestEmailField->text())) {
-        Alert::beginWarningSheet(*m_outlets.window,
-                                 Localizable{"error_email_invalid"}.localized(m_strings),
+        Alert::beginWarningSheet(*m_outlets.window, Localizable{"error_email_invalid"}.localized(m_strings),
                                  Localizable{"error_email_invalid_explanation"}.localized(m_strings),
                                  Localizable{"generic_ok"}.localized(m_strings));
         return;

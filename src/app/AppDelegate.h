@@ -66,8 +66,7 @@ public:
 
     static constexpr const char *migratedKey = MigrationSender::migratedKey;
 
-    AppDelegate(const AppEnvironment &environment, const StringTable &strings,
-                QObject *parent = nullptr);
+    AppDelegate(const AppEnvironment &environment, const StringTable &strings, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     void connectOutlets(const Outlets &outlets);

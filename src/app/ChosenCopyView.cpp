@@ -34,8 +34,14 @@ public:
         elide();
     }
 
-    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("/…/")), QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_fullText), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("/…/")), QLabel::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_fullText), QLabel::sizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -117,8 +123,7 @@ void ChosenCopyView::setStrings(const StringTable &strings)
 void ChosenCopyView::showCopy(const QUrl &bundleUrl)
 {
     const QFileInfo location(bundleUrl.toLocalFile());
-    const std::optional<QString> language =
-        m_strings ? std::optional<QString>(m_strings->language()) : std::nullopt;
+    const std::optional<QString> language = m_strings ? std::optional<QString>(m_strings->language()) : std::nullopt;
     const std::optional<Bundle> bundle = Bundle::open(bundleUrl, language);
     QString name = bundle ? infoText(*bundle, "CFBundleName") : QString();
     if (name.isEmpty())

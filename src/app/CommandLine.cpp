@@ -89,7 +89,7 @@ QString CommandLine::helpText(const QString &program) const
         width = std::max(width, names.size());
 
     QString help = line(localized("cli_usage").arg(program)) + line(localized("about_description"))
-                   + line(localized("cli_help_window")) + line(QString()) + line(localized("cli_options"));
+        + line(localized("cli_help_window")) + line(QString()) + line(localized("cli_options"));
     for (const auto &[names, description] : options)
         help += line(QStringLiteral("  ") + names.leftJustified(width + 2) + description);
     return help;
@@ -97,13 +97,12 @@ QString CommandLine::helpText(const QString &program) const
 
 QString CommandLine::versionText() const
 {
-    return line(localized("about_name_version").arg(m_version))
-           + line(localized("about_copyright"))
-           + line(localized("about_licence"));
+    return line(localized("about_name_version").arg(m_version)) + line(localized("about_copyright"))
+        + line(localized("about_licence"));
 }
 
 QString CommandLine::refusal(const QString &program, const QString &argument) const
 {
     return line(localized("cli_refused_argument").arg(program, argument))
-           + line(localized("cli_try_help").arg(program));
+        + line(localized("cli_try_help").arg(program));
 }

@@ -14,8 +14,7 @@ public:
     // Which page the address leads to; the dialog's words follow it.
     enum class Page { contact, site };
 
-    ContactDialog(const QUrl &page, const StringTable &strings, QWidget *parent = nullptr,
-                  Page kind = Page::contact);
+    ContactDialog(const QUrl &page, const StringTable &strings, QWidget *parent = nullptr, Page kind = Page::contact);
 
     // Opens the dialog window-modal on the window, returning at once; it
     // deletes itself once closed.

@@ -17,8 +17,8 @@ bool isReachable(const QProcessEnvironment &environment)
 {
     // A list such as "wayland;xcb" is tried in order; "name:option=value"
     // passes options to the plugin.
-    const QStringList platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"))
-                                      .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList platforms =
+        environment.value(QStringLiteral("QT_QPA_PLATFORM")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &entry : platforms) {
         const QString platform = entry.section(QLatin1Char(':'), 0, 0).trimmed();
         if (!platform.isEmpty() && !needsDisplay(platform))

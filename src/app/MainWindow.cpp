@@ -4,13 +4,13 @@
 #include "app/EditMenu.h"
 #include "app/KeyRepeatGuard.h"
 #include "app/RequestContentsView.h"
-#include "app/WindowShape.h"
 #include "app/WindowAccessibility.h"
+#include "app/WindowShape.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
-#include "platform/StringTable.h"
 #include "platform/Artwork.h"
 #include "platform/Controls.h"
+#include "platform/StringTable.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
 
@@ -38,7 +38,8 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
     // The busy state's controls keep their room while hidden, so that the
     // form does not jump when a request starts.
-    for (QWidget *busyControl : {static_cast<QWidget *>(m_ui->requestIndicator), static_cast<QWidget *>(m_ui->requestStatus)}) {
+    for (QWidget *busyControl :
+         {static_cast<QWidget *>(m_ui->requestIndicator), static_cast<QWidget *>(m_ui->requestStatus)}) {
         busyControl->setVisible(false);
         QSizePolicy policy = busyControl->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -96,16 +97,12 @@ void MainWindow::connectActions(AppDelegate &delegate)
     connectChosenCopy(delegate);
     Ui::MainWindow &ui = *m_ui;
     // Each action hands the controller the control it came from.
-    using Action = void (AppDelegate::*)(QObject *sender);
+    using Action = void (AppDelegate::*)(QObject * sender);
     const std::pair<QAbstractButton *, Action> buttonActions[] = {
-        {ui.chooseButton, &AppDelegate::chooseLocation},
-        {ui.requestSendButton, &AppDelegate::sendRequest},
-        {ui.messageBackButton, &AppDelegate::comeBack},
-        {ui.messageContactButton, &AppDelegate::contactUs},
-        {ui.messageTryAgainButton, &AppDelegate::tryAgain},
-        {ui.messageCloseButton, &AppDelegate::closeWindow},
-        {ui.requestCancelButton, &AppDelegate::cancelSending},
-        {ui.messageCopyButton, &AppDelegate::copyDetails},
+        {ui.chooseButton, &AppDelegate::chooseLocation},       {ui.requestSendButton, &AppDelegate::sendRequest},
+        {ui.messageBackButton, &AppDelegate::comeBack},        {ui.messageContactButton, &AppDelegate::contactUs},
+        {ui.messageTryAgainButton, &AppDelegate::tryAgain},    {ui.messageCloseButton, &AppDelegate::closeWindow},
+        {ui.requestCancelButton, &AppDelegate::cancelSending}, {ui.messageCopyButton, &AppDelegate::copyDetails},
     };
     for (const auto &[button, action] : buttonActions) {
         connect(button, &QAbstractButton::clicked, &delegate,
@@ -113,36 +110,34 @@ void MainWindow::connectActions(AppDelegate &delegate)
     }
     connect(ui.actionContact, &QAction::triggered, &delegate,
             [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
-    connect(ui.requestEmailField, &QLineEdit::returnPressed, &delegate,
-            [&delegate, field = ui.requestEmailField] {
-                // Return sends, as the default button would; never while busy.
-                if (field->isEnabled())
-                    delegate.sendRequest(field);
-            });
+    connect(ui.requestEmailField, &QLineEdit::returnPressed, &delegate, [&delegate, field = ui.requestEmailField] {
+        // Return sends, as the default button would; never while busy.
+        if (field->isEnabled())
+            delegate.sendRequest(field);
+    });
 
     // The list of what a send carries follows the address as it is typed.
-    connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate,
-            [this, &delegate](bool shown) {
-                if (!delegate.outlets().requestDetails)
-                    delegate.setRequestDetailsView(makeRequestDetailsView());
-                delegate.outlets().requestDetails->setVisible(shown);
-                delegate.showRequestContents();
-                // Room for the list while it is shown, given back once hidden.
-                m_shape->refit();
-            });
+    connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate, [this, &delegate](bool shown) {
+        if (!delegate.outlets().requestDetails)
+            delegate.setRequestDetailsView(makeRequestDetailsView());
+        delegate.outlets().requestDetails->setVisible(shown);
+        delegate.showRequestContents();
+        // Room for the list while it is shown, given back once hidden.
+        m_shape->refit();
+    });
     connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
 
     // Escape cancels a send in progress.
-    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr,
-                                 Qt::WidgetWithChildrenShortcut);
+    auto *cancel =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(cancel, &QShortcut::activated, ui.requestCancelButton, [button = ui.requestCancelButton] {
         if (button->isVisible())
             button->click();
     });
 
     // Escape goes back from the outcomes that have a way back.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr,
-                                 Qt::WidgetWithChildrenShortcut);
+    auto *escape =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
         if (back->isVisible())
             back->click();
@@ -172,8 +167,8 @@ void MainWindow::setUpDropSearchFeedback()
     Ui::MainWindow &ui = *m_ui;
     // A long search can be stopped, with the button or with Escape.
     connect(ui.dropStopButton, &QAbstractButton::clicked, ui.dragDropView, &DragDropView::stopSearch);
-    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageChoose, nullptr, nullptr,
-                               Qt::WidgetWithChildrenShortcut);
+    auto *stop =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageChoose, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(stop, &QShortcut::activated, ui.dragDropView, &DragDropView::stopSearch);
     // A drop in which nothing was found says so until the next one.
     connect(ui.dragDropView, &DragDropView::foundNothing, this, [this](const QList<QUrl> &dropped) {
@@ -206,7 +201,8 @@ void MainWindow::keepFocusOnShownPage()
     // The page's first control that takes the keyboard; the controller may
     // then pick another.
     for (QWidget *next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
-        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
             next->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -267,10 +263,9 @@ void MainWindow::showDropAreaSearching(bool searching)
     // area together with its alternative for people who cannot drag: the
     // Choose button.
     const Localizable hint = searching ? Localizable{"drop_searching"} : Localizable{"drop_hint"};
-    const QString description =
-        searching ? Localizable{"a11y_drop_area_searching"}.localized(m_strings)
-                  : Localizable{"a11y_drop_area_description"}.localized(m_strings)
-                        .arg(QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
+    const QString description = searching ? Localizable{"a11y_drop_area_searching"}.localized(m_strings)
+                                          : Localizable{"a11y_drop_area_description"}.localized(m_strings).arg(
+                                              QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
     ui.dropHint->setText(hint.localized(m_strings));
     ui.dropIcon->setEnabled(!searching);
     ui.dropStopButton->setVisible(searching);

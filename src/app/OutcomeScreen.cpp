@@ -31,12 +31,24 @@ OutcomeLayout outcomeLayout(OutcomeKind kind)
     case OutcomeKind::invalidApplication:
         return {Localizable{"error_invalid_app"}, Localizable{"error_invalid_app_explanation"}, {back}, back, 0};
     case OutcomeKind::requestSent:
-        return {Localizable{"success_sent_message"}, Localizable{"success_sent_message_explanation"}, {close}, close, std::nullopt};
+        return {Localizable{"success_sent_message"},
+                Localizable{"success_sent_message_explanation"},
+                {close},
+                close,
+                std::nullopt};
     case OutcomeKind::invalidRequest:
-        return {Localizable{"error_invalid_request"}, Localizable{"error_invalid_request_explanation"}, {contact, back, tryAgain}, tryAgain, 1};
+        return {Localizable{"error_invalid_request"},
+                Localizable{"error_invalid_request_explanation"},
+                {contact, back, tryAgain},
+                tryAgain,
+                1};
     case OutcomeKind::alreadyRequested:
         // Someone who mistyped the address needs a way forward.
-        return {Localizable{"already_requested"}, Localizable{"already_requested_explanation"}, {contact, close}, close, std::nullopt};
+        return {Localizable{"already_requested"},
+                Localizable{"already_requested_explanation"},
+                {contact, close},
+                close,
+                std::nullopt};
     }
     Q_UNREACHABLE();
 }

@@ -12,8 +12,8 @@ namespace {
 qsizetype rank(const QString &name)
 {
     const auto &order = RequestField::all;
-    const auto found = std::find_if(order.begin(), order.end(),
-                                    [&name](const char *listed) { return name == QLatin1String(listed); });
+    const auto found =
+        std::find_if(order.begin(), order.end(), [&name](const char *listed) { return name == QLatin1String(listed); });
     return found - order.begin();
 }
 
@@ -32,8 +32,7 @@ RequestContentsView::RequestContentsView(QWidget *parent)
     header()->setStretchLastSection(true);
 }
 
-void RequestContentsView::showFields(const RequestFields &fields, const StringTable &strings,
-                                     const QLocale &locale)
+void RequestContentsView::showFields(const RequestFields &fields, const StringTable &strings, const QLocale &locale)
 {
     setHeaderLabels({Localizable{QStringLiteral("details_field")}.localized(strings),
                      Localizable{QStringLiteral("details_value")}.localized(strings)});
@@ -55,12 +54,10 @@ void RequestContentsView::showFields(const RequestFields &fields, const StringTa
     setFixedHeight(header()->sizeHint().height() + height * count + 2 * frameWidth());
 }
 
-QString RequestContentsView::shownValue(const FieldValue &value, const StringTable &strings,
-                                        const QLocale &locale)
+QString RequestContentsView::shownValue(const FieldValue &value, const StringTable &strings, const QLocale &locale)
 {
     if (!value.isFile()) {
-        return value.text().isEmpty() ? Localizable{QStringLiteral("details_empty")}.localized(strings)
-                                      : value.text();
+        return value.text().isEmpty() ? Localizable{QStringLiteral("details_empty")}.localized(strings) : value.text();
     }
     return Localizable{QStringLiteral("details_receipt")}.localized(strings).arg(locale.toString(value.fileSize()));
 }

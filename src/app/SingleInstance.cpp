@@ -44,12 +44,13 @@ QString ownFolderName()
 bool privateFolderReady(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    if (QFileInfo(folder).fileName() == ownFolderName() && ::mkdir(path.constData(), S_IRWXU) != 0
-        && errno != EEXIST)
+    if (QFileInfo(folder).fileName() == ownFolderName() && ::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
         return false;
-    struct stat status {};
-    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)
-           && status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    struct stat status
+    {
+    };
+    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
+        && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // A socket in a shared temporary folder could belong to someone else, who
@@ -81,7 +82,9 @@ std::optional<FileDescriptor> lockWithin(const QByteArray &path, std::chrono::mi
         return std::nullopt;
     // A lock file that is not ours could be held by anyone for ever: it is
     // not waited for.
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -111,9 +114,10 @@ SingleInstance::~SingleInstance()
     // new socket removed by this unlink. It goes only while it still names
     // this program's socket: a later program may have put its own there.
     const QByteArray path = QFile::encodeName(m_socketPath);
-    struct stat status {};
-    if (::lstat(path.constData(), &status) == 0 && status.st_dev == m_socketDevice
-        && status.st_ino == m_socketInode)
+    struct stat status
+    {
+    };
+    if (::lstat(path.constData(), &status) == 0 && status.st_dev == m_socketDevice && status.st_ino == m_socketInode)
         ::unlink(path.constData());
     m_connections.reset();
     ::close(m_listener);
@@ -123,10 +127,10 @@ QString SingleInstance::socketPathFor(const QString &settingsFile, const QString
                                       const QString &temporaryFolder)
 {
     const QByteArray settings = QFileInfo(settingsFile).absoluteFilePath().toUtf8();
-    const QString name = QStringLiteral("quorvane-migrator-%1-%2")
-                             .arg(geteuid())
-                             .arg(QString::fromLatin1(
-                                 QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(16)));
+    const QString name =
+        QStringLiteral("quorvane-migrator-%1-%2")
+            .arg(geteuid())
+            .arg(QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(16)));
     const QString folder = runtimeFolder.isEmpty() ? QDir(temporaryFolder).filePath(ownFolderName()) : runtimeFolder;
     return QDir(folder).filePath(name);
 }
@@ -137,7 +141,8 @@ SingleInstance::Claim SingleInstance::claim()
     // finds a listening program or becomes it before letting the other look.
     if (!privateFolderReady(QFileInfo(m_socketPath).path()))
         return Claim::unavailable;
-    const std::optional<FileDescriptor> lock = lockWithin(QFile::encodeName(m_socketPath + QStringLiteral(".lock")), m_lockTimeout);
+    const std::optional<FileDescriptor> lock =
+        lockWithin(QFile::encodeName(m_socketPath + QStringLiteral(".lock")), m_lockTimeout);
     if (!lock)
         return Claim::unavailable;
     if (handOver())
@@ -177,13 +182,13 @@ bool SingleInstance::listen()
     const QByteArray inside = privateFolder + "/s";
     const std::optional<sockaddr_un> address = socketAddress(inside);
     FileDescriptor listener(SystemSpecific::localStreamSocket(true));
-    struct stat bound {};
+    struct stat bound
+    {
+    };
     const bool listening = address && listener.get() >= 0
-                           && ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0
-                           && ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0
-                           && ::lstat(inside.constData(), &bound) == 0
-                           && ::listen(listener.get(), SOMAXCONN) == 0
-                           && ::rename(inside.constData(), path.constData()) == 0;
+        && ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0
+        && ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0 && ::lstat(inside.constData(), &bound) == 0
+        && ::listen(listener.get(), SOMAXCONN) == 0 && ::rename(inside.constData(), path.constData()) == 0;
     ::unlink(inside.constData());
     ::rmdir(privateFolder.constData());
     if (!listening)

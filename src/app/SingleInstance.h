@@ -26,8 +26,7 @@ public:
 
     // A start waits at most lockTimeout for another start of this user
     // to let go of the lock.
-    explicit SingleInstance(QString socketPath,
-                            std::chrono::milliseconds lockTimeout = std::chrono::seconds(10),
+    explicit SingleInstance(QString socketPath, std::chrono::milliseconds lockTimeout = std::chrono::seconds(10),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 

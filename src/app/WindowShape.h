@@ -52,7 +52,7 @@ private:
     QPointer<QStackedWidget> m_pages;
     QList<QPointer<QLabel>> m_headings;
     const int m_openingHeight;
-    QMargins m_margins; // around the pages, as the interface file sets them
+    QMargins m_margins;  // around the pages, as the interface file sets them
     int m_textWidth = 0; // the longest line, in pixels
     QTimer m_pendingFit;
 };

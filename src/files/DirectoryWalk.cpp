@@ -76,7 +76,9 @@ struct FolderIdentity
 
 std::optional<FolderIdentity> identityOf(const FolderHandle &folder)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (!folder.isOpen() || ::fstat(folder.descriptor(), &status) != 0)
         return std::nullopt;
     return FolderIdentity{status.st_dev, status.st_ino};
@@ -108,8 +110,8 @@ struct Level
 // back; a path built from one that does not names another file, or none.
 bool survivesConversion(std::string_view name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(),
-                                   [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
     if (ascii)
         return true;
     const QByteArray bytes(name.data(), qsizetype(name.size()));
@@ -122,7 +124,9 @@ bool isPlainFolder(int folder, const dirent &item)
 {
     bool directory = item.d_type == DT_DIR;
     if (item.d_type == DT_UNKNOWN) {
-        struct stat status {};
+        struct stat status
+        {
+        };
         directory = ::fstatat(folder, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
     }
     return directory && !FileFacts::hasPackageExtension(FileFacts::qtPath(item.d_name));

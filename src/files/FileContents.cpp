@@ -15,9 +15,10 @@ std::optional<FileDescriptor> openRegularFile(const QString &path, std::optional
     FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
-        || (maximumSize && status.st_size > *maximumSize))
+    struct stat status
+    {
+    };
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || (maximumSize && status.st_size > *maximumSize))
         return std::nullopt;
     return file;
 }

@@ -29,15 +29,30 @@ const QStringList &packageExtensions()
 {
     static const QStringList extensions = {
         // Loadable bundles.
-        QStringLiteral("app"), QStringLiteral("appex"), QStringLiteral("bundle"),
-        QStringLiteral("component"), QStringLiteral("dext"), QStringLiteral("framework"),
-        QStringLiteral("kext"), QStringLiteral("mdimporter"), QStringLiteral("plugin"),
-        QStringLiteral("prefpane"), QStringLiteral("qlgenerator"), QStringLiteral("saver"),
-        QStringLiteral("systemextension"), QStringLiteral("xpc"),
+        QStringLiteral("app"),
+        QStringLiteral("appex"),
+        QStringLiteral("bundle"),
+        QStringLiteral("component"),
+        QStringLiteral("dext"),
+        QStringLiteral("framework"),
+        QStringLiteral("kext"),
+        QStringLiteral("mdimporter"),
+        QStringLiteral("plugin"),
+        QStringLiteral("prefpane"),
+        QStringLiteral("qlgenerator"),
+        QStringLiteral("saver"),
+        QStringLiteral("systemextension"),
+        QStringLiteral("xpc"),
         // Documents kept as folders.
-        QStringLiteral("dsym"), QStringLiteral("mpkg"), QStringLiteral("photoslibrary"),
-        QStringLiteral("rtfd"), QStringLiteral("scptd"), QStringLiteral("sparsebundle"),
-        QStringLiteral("xcarchive"), QStringLiteral("xcodeproj"), QStringLiteral("xcworkspace"),
+        QStringLiteral("dsym"),
+        QStringLiteral("mpkg"),
+        QStringLiteral("photoslibrary"),
+        QStringLiteral("rtfd"),
+        QStringLiteral("scptd"),
+        QStringLiteral("sparsebundle"),
+        QStringLiteral("xcarchive"),
+        QStringLiteral("xcodeproj"),
+        QStringLiteral("xcworkspace"),
     };
     return extensions;
 }

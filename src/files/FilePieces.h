@@ -23,7 +23,6 @@ enum class Outcome {
 // a device is refused without blocking on it. The stop is looked at
 // between pieces.
 Outcome read(const QString &path, qint64 maximumSize, qsizetype pieceSize,
-             const std::function<void(QByteArrayView piece)> &receiver,
-             std::stop_token stop = {});
+             const std::function<void(QByteArrayView piece)> &receiver, std::stop_token stop = {});
 
 } // namespace FilePieces

@@ -18,7 +18,7 @@ int withFlags(int descriptor, bool nonBlocking)
     if (descriptor < 0)
         return -1;
     const bool set = ::fcntl(descriptor, F_SETFD, FD_CLOEXEC) == 0
-                     && (!nonBlocking || ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK) == 0);
+        && (!nonBlocking || ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK) == 0);
     if (!set) {
         ::close(descriptor);
         return -1;

@@ -37,8 +37,8 @@ void append(QByteArray &text, QByteArrayView bytes)
     }
     const qsizetype rest = bytes.size() - whole;
     if (rest > 0) {
-        const std::uint32_t group = std::uint32_t(in[whole]) << 16
-                                    | (rest == 2 ? std::uint32_t(in[whole + 1]) << 8 : 0u);
+        const std::uint32_t group =
+            std::uint32_t(in[whole]) << 16 | (rest == 2 ? std::uint32_t(in[whole + 1]) << 8 : 0u);
         out[0] = alphabet[group >> 18];
         out[1] = alphabet[(group >> 12) & 63];
         out[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';

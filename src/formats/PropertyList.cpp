@@ -62,20 +62,17 @@ private:
         const quint64 trailer = m_size - 32;
         m_offsetSize = m_data[trailer + 6];
         m_refSize = m_data[trailer + 7];
-        return readUnsigned(trailer + 8, 8, m_objectCount)
-               && readUnsigned(trailer + 16, 8, m_topObject)
-               && readUnsigned(trailer + 24, 8, m_offsetTableOffset)
-               && m_offsetSize >= 1 && m_offsetSize <= 8 && m_refSize >= 1 && m_refSize <= 8
-               && m_objectCount > 0 && m_objectCount <= m_size && m_topObject < m_objectCount
-               && m_offsetTableOffset <= trailer
-               && (trailer - m_offsetTableOffset) / m_offsetSize >= m_objectCount;
+        return readUnsigned(trailer + 8, 8, m_objectCount) && readUnsigned(trailer + 16, 8, m_topObject)
+            && readUnsigned(trailer + 24, 8, m_offsetTableOffset) && m_offsetSize >= 1 && m_offsetSize <= 8
+            && m_refSize >= 1 && m_refSize <= 8 && m_objectCount > 0 && m_objectCount <= m_size
+            && m_topObject < m_objectCount && m_offsetTableOffset <= trailer
+            && (trailer - m_offsetTableOffset) / m_offsetSize >= m_objectCount;
     }
 
     bool objectOffset(quint64 object, quint64 &offset) const
     {
-        return object < m_objectCount
-               && readUnsigned(m_offsetTableOffset + object * m_offsetSize, m_offsetSize, offset)
-               && offset < m_offsetTableOffset;
+        return object < m_objectCount && readUnsigned(m_offsetTableOffset + object * m_offsetSize, m_offsetSize, offset)
+            && offset < m_offsetTableOffset;
     }
 
     // The count in an object's marker, spelled out in a following integer
@@ -302,7 +299,7 @@ QVariant toDateTime(double secondsSince2001)
 }
 
 // A number or a Boolean through libplist's getter, as the Qt type Stored.
-template <typename Value, typename Stored>
+template<typename Value, typename Stored>
 QVariant scalar(plist_t node, void (*get)(plist_t, Value *))
 {
     Value value{};
@@ -450,7 +447,7 @@ private:
         if (pthread_attr_init(&attributes) != 0)
             return;
         m_started = pthread_attr_setstacksize(&attributes, parserStackSize) == 0
-                    && pthread_create(&m_thread, &attributes, &ParserThread::serve, this) == 0;
+            && pthread_create(&m_thread, &attributes, &ParserThread::serve, this) == 0;
         pthread_attr_destroy(&attributes);
         if (m_started)
             pthread_setname_np(m_thread, threadName);

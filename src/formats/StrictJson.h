@@ -26,8 +26,8 @@ struct Value
     enum class Kind { object, array, string, number, boolean, null };
 
     Kind kind = Kind::null;
-    QString text;       // string
-    QByteArray number;  // number, as written
+    QString text;      // string
+    QByteArray number; // number, as written
     bool boolean = false;
 };
 

@@ -34,7 +34,7 @@ bool isUnquotedCharacter(QChar c)
 {
     const char16_t unit = c.unicode();
     return (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') || (unit >= '0' && unit <= '9')
-           || QStringView(u"_.$:/-").contains(c);
+        || QStringView(u"_.$:/-").contains(c);
 }
 
 // The text form, read in one pass with no recursion:
@@ -58,8 +58,8 @@ public:
                 return result;
             QString key;
             QString value;
-            if (!readString(key) || !skipGap() || !consume(u'=') || !skipGap() || !readString(value)
-                || !skipGap() || !consume(u';'))
+            if (!readString(key) || !skipGap() || !consume(u'=') || !skipGap() || !readString(value) || !skipGap()
+                || !consume(u';'))
                 return std::nullopt;
             result.insert(key, value);
         }

@@ -44,8 +44,8 @@ std::optional<QString> decode(QByteArrayView bytes)
 {
     // Stateless: a sequence cut short at the end is an error, not a pending
     // state. A leading byte order mark is kept as the character it encodes.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless
-                                                       | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;

@@ -182,7 +182,7 @@ QString timeoutText(std::chrono::milliseconds timeout)
 bool failedBelowHttp(QNetworkReply::NetworkError error)
 {
     return (error != QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
-           || error == QNetworkReply::ContentReSendError;
+        || error == QNetworkReply::ContentReSendError;
 }
 
 // The error Qt reports for an HTTP status of 400 and above, by its table
@@ -227,7 +227,7 @@ QNetworkReply::NetworkError errorOfStatus(int status)
 bool isSameOrigin(const QUrl &target, const QUrl &endpoint)
 {
     return target.scheme() == endpoint.scheme() && target.host() == endpoint.host()
-           && target.port(443) == endpoint.port(443);
+        && target.port(443) == endpoint.port(443);
 }
 
 // The request asks for the answer as it is: Qt's own decompression would
@@ -251,8 +251,7 @@ QNetworkRequest networkRequest(const UrlRequest &request)
     result.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Qt's own policies would turn a POST answered with 302 or 303 into a
     // GET without its body; redirects are followed by hand instead.
-    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                        QNetworkRequest::ManualRedirectPolicy);
+    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     result.setTransferTimeout(int(request.timeoutInterval.count()));
     result.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
     for (const auto &[field, value] : request.headerFields)
@@ -372,9 +371,8 @@ private:
         }
 
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const std::optional<int> status = statusAttribute.isValid()
-                                              ? std::optional<int>(statusAttribute.toInt())
-                                              : std::nullopt;
+        const std::optional<int> status =
+            statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
         if (transfer->answerCut) {
             if (isEncoded(*reply))
                 transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
@@ -393,8 +391,9 @@ private:
             // Qt ends a transfer that outlived its transfer timeout as if it
             // had been aborted. The loader marks its own cancellations, so an
             // unmarked one is the idle timeout: a failure, with no response.
-            transfer->complete(std::nullopt, std::nullopt,
-                               TransportError{TransportError::timedOut, timeoutText(transfer->request.timeoutInterval)});
+            transfer->complete(
+                std::nullopt, std::nullopt,
+                TransportError{TransportError::timedOut, timeoutText(transfer->request.timeoutInterval)});
             return;
         }
 
@@ -439,8 +438,7 @@ private:
         if (location.isEmpty() || transfer->redirects >= maxRedirects)
             return false;
         const QUrl target = reply.url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
-        if (!target.isValid() || target.scheme() != QLatin1String("https")
-            || !isSameOrigin(target, transfer->endpoint))
+        if (!target.isValid() || target.scheme() != QLatin1String("https") || !isSameOrigin(target, transfer->endpoint))
             return false;
         ++transfer->redirects;
         transfer->request.url = target;
@@ -471,8 +469,8 @@ NetworkUrlLoader::NetworkUrlLoader()
 
 NetworkUrlLoader::~NetworkUrlLoader()
 {
-    QMetaObject::invokeMethod(m_session, [session = m_session] { session->stop(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_session, [session = m_session] { session->stop(); }, Qt::QueuedConnection);
     m_thread.join();
 }
 
@@ -482,6 +480,5 @@ void NetworkUrlLoader::startTransfer(const UrlRequest &request, Completion compl
     transfer->request = request; // shares the body's bytes
     transfer->completion = std::move(completion);
     QMetaObject::invokeMethod(
-        m_session, [session = m_session, transfer] { session->start(transfer); },
-        Qt::QueuedConnection);
+        m_session, [session = m_session, transfer] { session->start(transfer); }, Qt::QueuedConnection);
 }

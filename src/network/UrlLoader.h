@@ -38,8 +38,7 @@
 class UrlLoader
 {
 public:
-    using Completion = std::function<void(std::optional<QByteArray> body,
-                                          std::optional<UrlResponse> response,
+    using Completion = std::function<void(std::optional<QByteArray> body, std::optional<UrlResponse> response,
                                           std::optional<TransportError> error)>;
 
     // An answer of the migration service is a few dozen bytes.

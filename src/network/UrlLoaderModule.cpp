@@ -14,8 +14,7 @@ QString fileName()
 QString standardLocation(const QString &programFolder)
 {
     const QDir program(programFolder);
-    const QStringList folders{program.path(),
-                              program.filePath(QStringLiteral(QUORVANE_PRIVATE_LIBDIR_FROM_BINDIR))};
+    const QStringList folders{program.path(), program.filePath(QStringLiteral(QUORVANE_PRIVATE_LIBDIR_FROM_BINDIR))};
     for (const QString &folder : folders) {
         const QString path = QDir(folder).filePath(fileName());
         if (QFileInfo(path).isFile())

@@ -31,10 +31,7 @@ struct UrlRequest
         return deadlineInterval.count() > 0 ? deadlineInterval : 3 * timeoutInterval;
     }
 
-    void addValue(const QByteArray &value, const QByteArray &headerField)
-    {
-        headerFields.append({headerField, value});
-    }
+    void addValue(const QByteArray &value, const QByteArray &headerField) { headerFields.append({headerField, value}); }
 };
 
 // The response to a transfer, also when its status reports a failure.

@@ -5,11 +5,9 @@
 
 namespace Alert {
 
-void beginWarningSheet(QWidget &window, const QString &message, const QString &informative,
-                       const QString &buttonTitle)
+void beginWarningSheet(QWidget &window, const QString &message, const QString &informative, const QString &buttonTitle)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton,
-                                  &window, Qt::Sheet);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, &window, Qt::Sheet);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);

@@ -8,8 +8,7 @@ ArtworkStyle::ArtworkStyle()
 {
 }
 
-QIcon ArtworkStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
-                                 const QWidget *widget) const
+QIcon ArtworkStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option, const QWidget *widget) const
 {
     switch (standardIcon) {
     case SP_LineEditClearButton:

@@ -72,8 +72,7 @@ std::optional<Bundle> Bundle::open(const QUrl &url, const std::optional<QString>
         return std::nullopt;
 
     const std::optional<QByteArray> infoPlist = readInfoFile(infoPlistPath(folder));
-    QVariantMap info =
-        (infoPlist ? PropertyList::parseDictionary(*infoPlist) : std::nullopt).value_or(QVariantMap());
+    QVariantMap info = (infoPlist ? PropertyList::parseDictionary(*infoPlist) : std::nullopt).value_or(QVariantMap());
     if (languageCode && !languageCode->isEmpty())
         applyLocalizedStrings(folder, *languageCode, info);
     return Bundle(url, std::move(info));

@@ -16,8 +16,7 @@ class Bundle
 {
 public:
     // None unless the URL names a readable local directory.
-    static std::optional<Bundle> open(const QUrl &url,
-                                      const std::optional<QString> &languageCode = std::nullopt);
+    static std::optional<Bundle> open(const QUrl &url, const std::optional<QString> &languageCode = std::nullopt);
 
     // The value stored under the key, with its type: a string is a QString;
     // numbers, Booleans, dates, data, lists and dictionaries are not.

@@ -4,7 +4,7 @@ namespace {
 constexpr char context[] = "Localizable";
 const QString catalogueFolder = QStringLiteral(":/i18n");
 const QString cataloguePrefix = QStringLiteral("quorvane");
-}
+} // namespace
 
 StringTable::StringTable(const QLocale &locale)
 {

@@ -16,7 +16,9 @@ namespace {
 // left as it is, never rewritten.
 bool isRegularOrMissing(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR;
     return S_ISREG(status.st_mode) && status.st_size <= UserDefaults::maximumFileSize;
@@ -29,7 +31,7 @@ bool isBooleanTrue(const QVariant &value)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     return value.typeId() == QMetaType::QString
-           && value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        && value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -42,7 +44,7 @@ UserDefaults::UserDefaults(QString settingsFile)
 QString UserDefaults::standardSettingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/tarnvik/QuorvaneMigrator.conf");
+        + QStringLiteral("/tarnvik/QuorvaneMigrator.conf");
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)

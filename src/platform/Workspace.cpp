@@ -16,8 +16,8 @@ std::atomic<QtMessageHandler> forwardedHandler = nullptr;
 bool saysNoBrowser(const QString &message)
 {
     return message.startsWith(QLatin1String("Unable to detect a web browser"))
-           || (message.startsWith(QLatin1String("This plugin does not support"))
-               && message.contains(QLatin1String("openUrl()")));
+        || (message.startsWith(QLatin1String("This plugin does not support"))
+            && message.contains(QLatin1String("openUrl()")));
 }
 
 void withoutNoBrowserWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)

@@ -92,8 +92,7 @@ std::optional<Answer> Answer::decode(const QByteArray &json)
     return Answer{*number, error->text};
 }
 
-std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
-                                    const std::optional<UrlResponse> &response,
+std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body, const std::optional<UrlResponse> &response,
                                     const std::optional<TransportError> &error)
 {
     if (error && error->code == TransportError::cancelled)
@@ -110,10 +109,9 @@ std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
     }
     if (!body) {
         const bool lost = error && error->code == TransportError::networkConnectionLost;
-        return refusal(QStringLiteral("No returned result"),
-                       lost ? FailureCause::connectionLost : FailureCause::unreadable,
-                       httpText(status) + QStringLiteral(", ")
-                           + (error ? transportText(*error) : QStringLiteral("no body")));
+        return refusal(
+            QStringLiteral("No returned result"), lost ? FailureCause::connectionLost : FailureCause::unreadable,
+            httpText(status) + QStringLiteral(", ") + (error ? transportText(*error) : QStringLiteral("no body")));
     }
     const std::optional<Answer> answer = Answer::decode(*body);
     if (!answer) {
@@ -122,10 +120,9 @@ std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
     }
     if (answer->status == 200)
         return Judgement{true, QString(), FailureCause::none, QString(), QString()};
-    Judgement refused = refusal(QStringLiteral("Error ") + QString::number(answer->status)
-                                    + QStringLiteral(": ") + answer->error,
-                                FailureCause::refused,
-                                httpText(status) + QStringLiteral(", service status %1").arg(answer->status));
+    Judgement refused =
+        refusal(QStringLiteral("Error ") + QString::number(answer->status) + QStringLiteral(": ") + answer->error,
+                FailureCause::refused, httpText(status) + QStringLiteral(", service status %1").arg(answer->status));
     refused.serviceMessage = answer->error;
     return refused;
 }

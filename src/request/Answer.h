@@ -30,15 +30,15 @@ struct Answer
 // Why a request failed, in the words a customer needs: what to check or
 // whom to ask. The detail text stays the technical line for support.
 enum class FailureCause {
-    none,              // not a failure
-    unreachable,       // no connection, connection refused, name not found
-    connectionLost,    // the connection broke off before the answer
-    insecure,          // the secure connection failed (certificate)
-    timedOut,          // no answer in time
-    serviceError,      // an HTTP status outside 200-299
-    refused,           // the service answered, and refused the request
-    unreadable,        // the answer could not be read
-    notSent,           // the request could not be made on this computer
+    none,           // not a failure
+    unreachable,    // no connection, connection refused, name not found
+    connectionLost, // the connection broke off before the answer
+    insecure,       // the secure connection failed (certificate)
+    timedOut,       // no answer in time
+    serviceError,   // an HTTP status outside 200-299
+    refused,        // the service answered, and refused the request
+    unreadable,     // the answer could not be read
+    notSent,        // the request could not be made on this computer
 };
 
 // What a finished transfer comes to: accepted, or refused with the
@@ -57,6 +57,5 @@ struct Judgement
 
 // Judges a reply in a fixed order: cancelled transfer, HTTP status, body,
 // decoding, then the answer's status. Nothing for a cancelled transfer.
-std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body,
-                                    const std::optional<UrlResponse> &response,
+std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body, const std::optional<UrlResponse> &response,
                                     const std::optional<TransportError> &error);

@@ -24,7 +24,7 @@ bool isValidEmail(const QString &text)
     // the control characters are gone already. Qt matches in UTF mode, so
     // {2,} counts code points, and a text that is not valid UTF-16 never
     // matches.
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"([^@\ ]+@[^.@\ ]+(\.[^.@\ ]{2,})+)")));
+    const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"([^@\ ]+@[^.@\ ]+(\.[^.@\ ]{2,})+)")));
     return pattern.match(text).hasMatch();
 }

@@ -14,15 +14,14 @@ std::optional<QUrl> migrationEndpoint(const QString &siteRoot)
     return url;
 }
 
-UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
-                                const QString &boundary, std::chrono::milliseconds timeout)
+UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields, const QString &boundary,
+                                std::chrono::milliseconds timeout)
 {
     return *makeMigrationRequest(endpoint, fields, boundary, timeout, std::stop_token());
 }
 
 std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
-                                               const QString &boundary,
-                                               std::chrono::milliseconds timeout,
+                                               const QString &boundary, std::chrono::milliseconds timeout,
                                                std::stop_token stop)
 {
     UrlRequest request;

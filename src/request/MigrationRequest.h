@@ -19,12 +19,10 @@ std::optional<QUrl> migrationEndpoint(const QString &siteRoot);
 // The POST request that carries the fields to the endpoint as a
 // multipart/form-data body, never answered from a cache. The body is
 // built once, here, and the request shares it from then on.
-UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
-                                const QString &boundary,
+UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields, const QString &boundary,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // The same, giving up (with nothing) as soon as a stop is requested.
 std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,
-                                               const QString &boundary,
-                                               std::chrono::milliseconds timeout,
+                                               const QString &boundary, std::chrono::milliseconds timeout,
                                                std::stop_token stop);

@@ -42,11 +42,11 @@ void MigrationSender::startTransfer(const UrlRequest &request)
     m_transferring = true;
     m_wasTransferring = true;
     m_answered = false;
-    m_urlLoader->startTransfer(request, [this](std::optional<QByteArray> body,
-                                               std::optional<UrlResponse> response,
-                                               std::optional<TransportError> error) {
-        handleAnswer(std::move(body), std::move(response), std::move(error));
-    });
+    m_urlLoader->startTransfer(request,
+                               [this](std::optional<QByteArray> body, std::optional<UrlResponse> response,
+                                      std::optional<TransportError> error) {
+                                   handleAnswer(std::move(body), std::move(response), std::move(error));
+                               });
 }
 
 void MigrationSender::handleAnswer(std::optional<QByteArray> body, std::optional<UrlResponse> response,
@@ -58,12 +58,12 @@ void MigrationSender::handleAnswer(std::optional<QByteArray> body, std::optional
     if (!judgement)
         return;
     m_answered = true;
-    const bool remembered =
-        judgement->accepted && m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
+    const bool remembered = judgement->accepted && m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
     QMetaObject::invokeMethod(
         this,
-        [this, result = SendResult{judgement->accepted, remembered, judgement->detail, judgement->cause,
-                                   judgement->serviceMessage, judgement->supportLine}] { finish(result); },
+        [this,
+         result = SendResult{judgement->accepted, remembered, judgement->detail, judgement->cause,
+                             judgement->serviceMessage, judgement->supportLine}] { finish(result); },
         Qt::QueuedConnection);
 }
 

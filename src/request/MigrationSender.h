@@ -46,8 +46,7 @@ public:
 
     // Builds the request for the fields, then transfers it. Only one send
     // at a time: the caller keeps its controls disabled until finished().
-    void send(const QUrl &endpoint, RequestFields fields, const QString &boundary,
-              std::chrono::milliseconds timeout);
+    void send(const QUrl &endpoint, RequestFields fields, const QString &boundary, std::chrono::milliseconds timeout);
 
     // Sends the finished request; handleAnswer() judges the reply on the
     // loader's thread and hands the result to this object's thread.

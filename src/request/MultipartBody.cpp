@@ -1,7 +1,7 @@
 #include "request/MultipartBody.h"
 
-#include "formats/Base64.h"
 #include "files/FilePieces.h"
+#include "formats/Base64.h"
 #include "formats/Utf8.h"
 
 namespace {
@@ -16,8 +16,7 @@ bool appendBase64OfFile(QByteArray &body, const QString &path, const std::stop_t
 {
     const qsizetype valueStart = body.size();
     const FilePieces::Outcome outcome = FilePieces::read(
-        path, maximumReceiptSize, filePiece,
-        [&body](QByteArrayView piece) { Base64::append(body, piece); }, stop);
+        path, maximumReceiptSize, filePiece, [&body](QByteArrayView piece) { Base64::append(body, piece); }, stop);
     if (outcome == FilePieces::Outcome::unreadable)
         body.truncate(valueStart);
     return outcome != FilePieces::Outcome::stopped;
@@ -68,8 +67,8 @@ std::optional<QByteArray> encodeMultipartBody(const RequestFields &fields, const
         for (const auto &[name, value] : fields) {
             if (stop.stop_requested())
                 return std::nullopt;
-            const std::optional<QByteArray> header = Utf8::encode(
-                QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
+            const std::optional<QByteArray> header =
+                Utf8::encode(QStringLiteral("Content-Disposition: form-data; name=\"%1\"\r\n").arg(name));
             // A file's Base64 text never holds a delimiter: no hyphens.
             if (!header || (!value.isFile() && containsDelimiter(value.text(), boundary)))
                 continue;

@@ -3,14 +3,12 @@
 #include "request/MigrationRequest.h"
 
 RequestBuilding::RequestBuilding(QUrl endpoint, RequestFields fields, QString boundary,
-                                 std::chrono::milliseconds timeout, QObject &receiver,
-                                 Delivery delivery)
+                                 std::chrono::milliseconds timeout, QObject &receiver, Delivery delivery)
 {
-    m_thread = std::jthread([endpoint = std::move(endpoint), fields = std::move(fields),
-                             boundary = std::move(boundary), timeout, receiver = &receiver,
-                             delivery = std::move(delivery), wanted = m_wanted](std::stop_token stop) {
-        std::optional<UrlRequest> request =
-            makeMigrationRequest(endpoint, fields, boundary, timeout, std::move(stop));
+    m_thread = std::jthread([endpoint = std::move(endpoint), fields = std::move(fields), boundary = std::move(boundary),
+                             timeout, receiver = &receiver, delivery = std::move(delivery),
+                             wanted = m_wanted](std::stop_token stop) {
+        std::optional<UrlRequest> request = makeMigrationRequest(endpoint, fields, boundary, timeout, std::move(stop));
         if (!request)
             return;
         // The receiver outlives the thread: its owner ends the building

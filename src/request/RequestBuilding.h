@@ -26,8 +26,8 @@ class RequestBuilding
 public:
     using Delivery = std::function<void(const UrlRequest &request)>;
 
-    RequestBuilding(QUrl endpoint, RequestFields fields, QString boundary,
-                    std::chrono::milliseconds timeout, QObject &receiver, Delivery delivery);
+    RequestBuilding(QUrl endpoint, RequestFields fields, QString boundary, std::chrono::milliseconds timeout,
+                    QObject &receiver, Delivery delivery);
     ~RequestBuilding();
     RequestBuilding(const RequestBuilding &) = delete;
     RequestBuilding &operator=(const RequestBuilding &) = delete;

@@ -1,8 +1,8 @@
 #include "request/RequestFields.h"
 
 #include "formats/Base64.h"
-#include "platform/Bundle.h"
 #include "formats/Utf8.h"
+#include "platform/Bundle.h"
 
 #include <QFile>
 #include <QStringList>
@@ -85,8 +85,8 @@ std::optional<QString> Location::decode(const QByteArray &bytes) const
 QString migrationIdKey()
 {
     // The product's reverse-DNS name, put together when needed.
-    return QStringList{QStringLiteral("com"), QStringLiteral("tarnvik"), QStringLiteral("Quorvane")}
-        .join(QLatin1Char('.'));
+    return QStringList{QStringLiteral("com"), QStringLiteral("tarnvik"), QStringLiteral("Quorvane")}.join(
+        QLatin1Char('.'));
 }
 
 std::optional<QString> migrationIdentifier(const QByteArray &bytes, const QString &key)
@@ -108,7 +108,9 @@ FieldValue receiptValue(const Bundle &bundle)
         return QString();
     // Only looked at (symbolic links followed): a FIFO is never opened here.
     const QString path = receipt->toLocalFile();
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
         || status.st_size > maximumReceiptSize)
         return QString();

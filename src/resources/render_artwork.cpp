@@ -29,11 +29,10 @@ int main(int argc, char *argv[])
         QPainter painter(&image);
         renderer.render(&painter);
         painter.end();
-        QFile out(QString::fromLocal8Bit(argv[2]) + QLatin1Char('-') + QString::number(side)
-                  + QStringLiteral(".argb"));
+        QFile out(QString::fromLocal8Bit(argv[2]) + QLatin1Char('-') + QString::number(side) + QStringLiteral(".argb"));
         if (!out.open(QIODevice::WriteOnly)
             || out.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes())
-                   != image.sizeInBytes()) {
+                != image.sizeInBytes()) {
             std::fprintf(stderr, "render_artwork: cannot write %s\n", qPrintable(out.fileName()));
             return 1;
         }

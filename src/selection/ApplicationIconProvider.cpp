@@ -1,9 +1,9 @@
 #include "selection/ApplicationIconProvider.h"
 
-#include "platform/Artwork.h"
-#include "platform/Bundle.h"
 #include "files/FileContents.h"
 #include "files/FileFacts.h"
+#include "platform/Artwork.h"
+#include "platform/Bundle.h"
 #include "selection/IcnsImage.h"
 
 #include <QDir>

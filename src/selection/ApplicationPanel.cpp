@@ -104,7 +104,7 @@ bool ApplicationPanel::plainFolderSelected() const
     // After a folder is entered, the dialog still counts it as selected.
     const QStringList files = selectedFiles();
     return files.size() == 1 && QFileInfo(files.first()).isDir() && !isPackage(files.first())
-           && QFileInfo(files.first()) != QFileInfo(directory().absolutePath());
+        && QFileInfo(files.first()) != QFileInfo(directory().absolutePath());
 }
 
 void ApplicationPanel::relabelConfirmButton()

@@ -19,8 +19,7 @@ bool DragDropView::checkDraggedItems(const QMimeData &data) const
 {
     const DropAcceptance rules(m_expectedExt, m_lookOnlyForFolders);
     const QList<QUrl> files = DropAcceptance::draggedFileURLs(data.urls());
-    return std::any_of(files.cbegin(), files.cend(),
-                       [&rules](const QUrl &file) { return rules.isAcceptable(file); });
+    return std::any_of(files.cbegin(), files.cend(), [&rules](const QUrl &file) { return rules.isAcceptable(file); });
 }
 
 Qt::DropAction DragDropView::draggingEntered(const QMimeData &data)

@@ -20,7 +20,8 @@ QList<QUrl> DropAcceptance::draggedFileURLs(const QList<QUrl> &urls)
     for (const QUrl &url : urls) {
         // A file URL naming another computer's file names nothing here.
         const QString host = url.host();
-        if (!url.isLocalFile() || !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
+        if (!url.isLocalFile()
+            || !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
             continue;
         const QString path = url.path(QUrl::FullyDecoded);
         if (path.isEmpty())
@@ -74,21 +75,27 @@ DropChoice DropAcceptance::choose(const QList<QUrl> &dropped, const ChoiceTest &
 QList<QUrl> DropAcceptance::collectFolderContents(const QUrl &folder) const
 {
     QList<QUrl> found;
-    searchFolder(folder, [&found](const QUrl &item) {
-        found.append(item);
-        return true;
-    }, {});
+    searchFolder(folder,
+                 [&found](const QUrl &item) {
+                     found.append(item);
+                     return true;
+                 },
+                 {});
     return found;
 }
 
 void DropAcceptance::searchFolder(const QUrl &folder, const std::function<bool(const QUrl &)> &consider,
                                   const std::stop_token &stop) const
 {
-    DirectoryWalk::walk(folder, [this, &consider](const std::string &item) {
-        // Only the name decides, so only the name is converted for most items.
-        const std::string_view name = std::string_view(item).substr(item.rfind('/') + 1);
-        return !hasExpectedExtension(FileFacts::qtPath(name)) || consider(QUrl::fromLocalFile(FileFacts::qtPath(item)));
-    }, stop);
+    DirectoryWalk::walk(
+        folder,
+        [this, &consider](const std::string &item) {
+            // Only the name decides, so only the name is converted for most items.
+            const std::string_view name = std::string_view(item).substr(item.rfind('/') + 1);
+            return !hasExpectedExtension(FileFacts::qtPath(name))
+                || consider(QUrl::fromLocalFile(FileFacts::qtPath(item)));
+        },
+        stop);
 }
 
 DropAcceptance::Verdict DropAcceptance::judge(const QUrl &url) const

@@ -53,8 +53,7 @@ public:
     // passes the test, where the search stops and which is chosen; when none
     // passes (or there is no test), all of them, and the first is chosen.
     // A stop request ends the search early with what was found so far.
-    DropChoice choose(const QList<QUrl> &dropped, const ChoiceTest &isChoice,
-                      const std::stop_token &stop = {}) const;
+    DropChoice choose(const QList<QUrl> &dropped, const ChoiceTest &isChoice, const std::stop_token &stop = {}) const;
 
     // Every item below the folder, found by the deep walk, whose extension
     // is expected, in the order of the walk; the finds are not looked at

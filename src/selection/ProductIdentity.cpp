@@ -7,8 +7,7 @@
 bool isProductBundle(const Bundle &bundle)
 {
     const QVariant identifier = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier"));
-    return identifier.typeId() == QMetaType::QString
-           && identifier.toString() == QLatin1String(productBundleIdentifier);
+    return identifier.typeId() == QMetaType::QString && identifier.toString() == QLatin1String(productBundleIdentifier);
 }
 
 bool isProductBundle(const QUrl &bundle, const std::optional<QString> &languageCode)

@@ -13,8 +13,8 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -156,12 +156,17 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<OutcomeKind>("kind");
         QTest::addColumn<QString>("note");
-        for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+        for (const QLocale &locale :
+             {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
             const QString language = QLocale::languageToString(locale.language());
-            QTest::addRow("%s, invalid application", qPrintable(language)) << locale << OutcomeKind::invalidApplication << "";
-            QTest::addRow("%s, sent", qPrintable(language)) << locale << OutcomeKind::requestSent << "To ann@example.org.";
-            QTest::addRow("%s, failed", qPrintable(language)) << locale << OutcomeKind::invalidRequest << "Unreachable.";
-            QTest::addRow("%s, already requested", qPrintable(language)) << locale << OutcomeKind::alreadyRequested << "";
+            QTest::addRow("%s, invalid application", qPrintable(language))
+                << locale << OutcomeKind::invalidApplication << "";
+            QTest::addRow("%s, sent", qPrintable(language))
+                << locale << OutcomeKind::requestSent << "To ann@example.org.";
+            QTest::addRow("%s, failed", qPrintable(language))
+                << locale << OutcomeKind::invalidRequest << "Unreachable.";
+            QTest::addRow("%s, already requested", qPrintable(language))
+                << locale << OutcomeKind::alreadyRequested << "";
         }
     }
 
@@ -187,7 +192,8 @@ private slots:
         QCOMPARE(accessibleText(focused, QAccessible::Description), words.join(' '));
         for (QPushButton *button : app.window().findChild<QWidget *>("pageOutcome")->findChildren<QPushButton *>()) {
             if (button != focused)
-                QVERIFY2(!accessibleText(button, QAccessible::Description).contains(title), qPrintable(button->objectName()));
+                QVERIFY2(!accessibleText(button, QAccessible::Description).contains(title),
+                         qPrintable(button->objectName()));
         }
     }
 
@@ -197,8 +203,8 @@ private slots:
     {
         TestEnvironment test(QLocale(QLocale::French, QLocale::France));
         QTemporaryDir folder;
-        const QString product = BundleFixture::makeApp(folder.path(), QStringLiteral("Quorvane.app"),
-                                                       BundleFixture::quorvaneInfo());
+        const QString product =
+            BundleFixture::makeApp(folder.path(), QStringLiteral("Quorvane.app"), BundleFixture::quorvaneInfo());
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));

@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 // Launch, the outcome screens and navigation back, on the real window.
 class TestAppDelegate : public QObject
@@ -75,20 +75,21 @@ private slots:
         QTest::addColumn<QString>("focused");
         QTest::addColumn<int>("backTag"); // -1: left as it was
 
-        QTest::newRow("invalidApplication") << OutcomeKind::invalidApplication << "error_invalid_app"
-                                            << "error_invalid_app_explanation" << QStringList{"messageBackButton"}
-                                            << "messageBackButton" << 0;
+        QTest::newRow("invalidApplication")
+            << OutcomeKind::invalidApplication << "error_invalid_app"
+            << "error_invalid_app_explanation" << QStringList{"messageBackButton"} << "messageBackButton" << 0;
         QTest::newRow("requestSent") << OutcomeKind::requestSent << "success_sent_message"
                                      << "success_sent_message_explanation" << QStringList{"messageCloseButton"}
                                      << "messageCloseButton" << -1;
-        QTest::newRow("invalidRequest")
-            << OutcomeKind::invalidRequest << "error_invalid_request" << "error_invalid_request_explanation"
-            << QStringList{"messageContactButton", "messageBackButton", "messageTryAgainButton"}
-            << "messageTryAgainButton" << 1;
-        QTest::newRow("alreadyRequested") << OutcomeKind::alreadyRequested << "already_requested"
-                                          << "already_requested_explanation"
-                                          << QStringList{"messageContactButton", "messageCloseButton"}
-                                          << "messageCloseButton" << -1;
+        QTest::newRow("invalidRequest") << OutcomeKind::invalidRequest << "error_invalid_request"
+                                        << "error_invalid_request_explanation"
+                                        << QStringList{"messageContactButton", "messageBackButton",
+                                                       "messageTryAgainButton"}
+                                        << "messageTryAgainButton" << 1;
+        QTest::newRow("alreadyRequested")
+            << OutcomeKind::alreadyRequested << "already_requested"
+            << "already_requested_explanation" << QStringList{"messageContactButton", "messageCloseButton"}
+            << "messageCloseButton" << -1;
     }
 
     void showOutcome()

@@ -50,9 +50,9 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_folder.isValid());
         m_root.setPath(m_folder.path());
-        m_bought = BundleFixture::makeApp(m_root.filePath("Applications"), "Quorvane.app",
-                                          BundleFixture::quorvaneInfo(), BundleFixture::Format::Xml,
-                                          QByteArray("\x30\x82 receipt"));
+        m_bought =
+            BundleFixture::makeApp(m_root.filePath("Applications"), "Quorvane.app", BundleFixture::quorvaneInfo(),
+                                   BundleFixture::Format::Xml, QByteArray("\x30\x82 receipt"));
         m_copied = BundleFixture::makeApp(m_root.filePath("Backup/Old Versions"), "Quorvane.app",
                                           BundleFixture::quorvaneInfo());
     }

@@ -69,10 +69,8 @@ private slots:
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("French user") << QLocale(QLocale::French, QLocale::Belgium)
-                                     << "https://contact.test/fr/contact";
-        QTest::newRow("English user") << QLocale(QLocale::English, QLocale::Ireland)
-                                      << "https://contact.test/contact";
+        QTest::newRow("French user") << QLocale(QLocale::French, QLocale::Belgium) << "https://contact.test/fr/contact";
+        QTest::newRow("English user") << QLocale(QLocale::English, QLocale::Ireland) << "https://contact.test/contact";
         QTest::newRow("C locale") << QLocale::c() << "https://contact.test/contact";
     }
 

@@ -22,7 +22,7 @@
 // counts the requests that reach it.
 namespace {
 
-constexpr int patience = 30000; // ms; only a bound for a hung test, never a measurement
+constexpr int patience = 30000;    // ms; only a bound for a hung test, never a measurement
 constexpr int repeatInterval = 30; // ms, as a desktop repeats a held key
 
 const QByteArray accepted = R"({"status":200,"error":""})";
@@ -33,9 +33,9 @@ void keyEvent(QEvent::Type type, Qt::Key key, bool autoRepeat = false)
     QWindow *window = QGuiApplication::focusWindow();
     QVERIFY(window);
     const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
-                         : key == Qt::Key_Space ? QStringLiteral(" ")
-                         : key == Qt::Key_Escape ? QStringLiteral("\x1b")
-                                                 : QString();
+        : key == Qt::Key_Space                 ? QStringLiteral(" ")
+        : key == Qt::Key_Escape                ? QStringLiteral("\x1b")
+                                               : QString();
     // What QTest does for a window, with the auto-repeat flag it leaves off.
     qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, autoRepeat);
     QCoreApplication::processEvents();
@@ -80,11 +80,11 @@ private slots:
     {
         m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
         QVERIFY(m_server->isListening());
-        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::English, QLocale::UnitedStates),
-                                                   m_server->siteRoot());
-        m_application = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
-                                               BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary,
-                                               QByteArray(2500, 'r'));
+        m_test =
+            std::make_unique<TestEnvironment>(QLocale(QLocale::English, QLocale::UnitedStates), m_server->siteRoot());
+        m_application =
+            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
+                                   BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary, QByteArray(2500, 'r'));
         m_app = std::make_unique<MigratorApplication>(m_test->environment());
         m_app->launch();
         QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
@@ -104,7 +104,8 @@ private slots:
         QTest::addColumn<QList<ScriptedReply>>("replies");
         QTest::addColumn<int>("page"); // where the window is once the answer came
         QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << 2;
-        QTest::newRow("failed, Back focused") << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << 2;
+        QTest::newRow("failed, Back focused")
+            << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << 2;
         QTest::newRow("no answer, Cancel focused") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << 1;
     }
 
@@ -254,11 +255,11 @@ private slots:
         QTest::addColumn<QStringList>("toOutcome");
         QTest::addColumn<QStringList>("back");
         QTest::newRow("service error, then Escape")
-            << QList{ScriptedReply::json(503, "busy")}
-            << QStringList{"requestCancelButton", "messageBackButton"} << QStringList{"requestEmailField"};
+            << QList{ScriptedReply::json(503, "busy")} << QStringList{"requestCancelButton", "messageBackButton"}
+            << QStringList{"requestEmailField"};
         QTest::newRow("no answer, then Escape cancels")
-            << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)}
-            << QStringList{"requestCancelButton"} << QStringList{"requestEmailField"};
+            << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << QStringList{"requestCancelButton"}
+            << QStringList{"requestEmailField"};
     }
 
     void focusGoesStraightToEachStep()
@@ -292,9 +293,9 @@ private slots:
     // Choose again, never on the hidden outcome page.
     void backToTheChoiceFocusesChoose()
     {
-        const QString other = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
-                                                     {{"CFBundleIdentifier", "com.example.Other"}},
-                                                     BundleFixture::Format::Xml);
+        const QString other =
+            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
+                                   {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
         m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
         QCOMPARE(outlets().mainTabs->currentIndex(), 2);
         press(Qt::Key_Return); // Back is the primary button

@@ -121,11 +121,21 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("firstLineKey");
-        QTest::newRow("en --help") << "en" << "--help" << "cli_usage";
-        QTest::newRow("fr --help") << "fr" << "--help" << "cli_usage";
-        QTest::newRow("en -h") << "en" << "-h" << "cli_usage";
-        QTest::newRow("en --version") << "en" << "--version" << "about_name_version";
-        QTest::newRow("fr -v") << "fr" << "-v" << "about_name_version";
+        QTest::newRow("en --help") << "en"
+                                   << "--help"
+                                   << "cli_usage";
+        QTest::newRow("fr --help") << "fr"
+                                   << "--help"
+                                   << "cli_usage";
+        QTest::newRow("en -h") << "en"
+                               << "-h"
+                               << "cli_usage";
+        QTest::newRow("en --version") << "en"
+                                      << "--version"
+                                      << "about_name_version";
+        QTest::newRow("fr -v") << "fr"
+                               << "-v"
+                               << "about_name_version";
     }
 
     void helpAndVersion()
@@ -135,8 +145,8 @@ private slots:
         QFETCH(QString, firstLineKey);
         const StringTable strings(localeOf(language));
         const QString expected = firstLineKey == QLatin1String("cli_usage")
-                                     ? strings.text(firstLineKey).arg("quorvane-migrator")
-                                     : strings.text(firstLineKey).arg(QStringLiteral(QUORVANE_VERSION));
+            ? strings.text(firstLineKey).arg("quorvane-migrator")
+            : strings.text(firstLineKey).arg(QStringLiteral(QUORVANE_VERSION));
         // Both answer with or without a display.
         for (const QString platform : {"offscreen", ""}) {
             User user;
@@ -174,8 +184,9 @@ private slots:
         const Ended ended = run(user, arguments, language);
         QCOMPARE(ended.status, 2);
         QCOMPARE(ended.out, QStringList());
-        QCOMPARE(ended.err, QStringList({strings.text("cli_refused_argument").arg("quorvane-migrator", refused),
-                                         strings.text("cli_try_help").arg("quorvane-migrator")}));
+        QCOMPARE(ended.err,
+                 QStringList({strings.text("cli_refused_argument").arg("quorvane-migrator", refused),
+                              strings.text("cli_try_help").arg("quorvane-migrator")}));
     }
 
     // No display, or one that is set but cannot be used whichever way the

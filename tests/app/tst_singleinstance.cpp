@@ -170,8 +170,8 @@ private slots:
     void startWaitsWhileAnotherStartHoldsTheLock()
     {
         const QString path = socketPath("busy");
-        const int held = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
-                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int held =
+            ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(held >= 0);
         QCOMPARE(::flock(held, LOCK_EX), 0);
         // The other start looks for a program, finds none and lets go.
@@ -254,7 +254,9 @@ private slots:
         const QString folder = QFileInfo(socketPath).path();
         SingleInstance first(socketPath);
         QCOMPARE(first.claim(), SingleInstance::Claim::first);
-        struct stat status {};
+        struct stat status
+        {
+        };
         QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &status), 0);
         QVERIFY(S_ISDIR(status.st_mode));
         QCOMPARE(status.st_mode & 07777, mode_t(0700));
@@ -311,7 +313,7 @@ private slots:
                 const sockaddr_un address = addressOf(folder);
                 const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 return ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-                       && ::listen(listener, 8) == 0;
+                    && ::listen(listener, 8) == 0;
             }
             if (kind == "our open folder")
                 return true;
@@ -336,7 +338,9 @@ private slots:
         clock.start();
         QCOMPARE(start.claim(), SingleInstance::Claim::unavailable);
         QVERIFY2(clock.elapsed() < 60000, "the start waited for a lock that is not ours");
-        struct stat status {};
+        struct stat status
+        {
+        };
         QVERIFY(::lstat(socketPath.constData(), &status) != 0); // nothing listens there
     }
 

@@ -84,8 +84,9 @@ private slots:
         case refuse:
             QCOMPARE(reply.stream, Stream::standardError);
             QCOMPARE(reply.exitStatus, 2);
-            QCOMPARE(lines, QStringList({strings.text("cli_refused_argument").arg("quorvane-migrator", refused),
-                                         strings.text("cli_try_help").arg("quorvane-migrator"), QString()}));
+            QCOMPARE(lines,
+                     QStringList({strings.text("cli_refused_argument").arg("quorvane-migrator", refused),
+                                  strings.text("cli_try_help").arg("quorvane-migrator"), QString()}));
             break;
         }
         // Texts come from the table in the user's language, never as keys.

@@ -81,7 +81,7 @@ private slots:
         // unless the screen has not that much room.
         const auto fits = [&] {
             return window.height() == shape->fittingHeight() && window.height() <= availableHeight(window)
-                   && (pages.height() >= pageNeeds(pages) || window.height() == availableHeight(window));
+                && (pages.height() >= pageNeeds(pages) || window.height() == availableHeight(window));
         };
         QTRY_VERIFY(fits());
         const int choice = window.height();

@@ -99,8 +99,14 @@ private slots:
 
         QStringList sorted = found;
         sorted.sort();
-        const QStringList expected{"A.app",        "Folder",          "Folder/Deep",  "Folder/Deep/Tool.app",
-                                   "Folder/Deep/notes.txt", "Folder/Inner.app", "file.txt", "linkToFolder",
+        const QStringList expected{"A.app",
+                                   "Folder",
+                                   "Folder/Deep",
+                                   "Folder/Deep/Tool.app",
+                                   "Folder/Deep/notes.txt",
+                                   "Folder/Inner.app",
+                                   "file.txt",
+                                   "linkToFolder",
                                    "loop"};
         QCOMPARE(sorted, expected);
 
@@ -163,11 +169,11 @@ private slots:
         QVERIFY(QFile::link(QDir(root.path()).filePath("folder"), QDir(root.path()).filePath("link")));
 
         int visits = 0;
-        const bool listed = DirectoryWalk::walk(QUrl::fromLocalFile(QDir(root.path()).filePath(item)),
-                                                [&visits](const std::string &) {
-                                                    ++visits;
-                                                    return true;
-                                                });
+        const bool listed =
+            DirectoryWalk::walk(QUrl::fromLocalFile(QDir(root.path()).filePath(item)), [&visits](const std::string &) {
+                ++visits;
+                return true;
+            });
         QVERIFY(!listed);
         QCOMPARE(visits, 0);
         QVERIFY(!DirectoryWalk::contents(QUrl::fromLocalFile(QDir(root.path()).filePath(item))));
@@ -228,7 +234,9 @@ private slots:
         for (const QUrl &url : *urls) {
             const QByteArray path = QFile::encodeName(url.toLocalFile());
             QVERIFY(path.size() < PATH_MAX);
-            struct stat status {};
+            struct stat status
+            {
+            };
             QVERIFY2(::lstat(path.constData(), &status) == 0, path.constData());
         }
     }
@@ -276,15 +284,21 @@ private slots:
     // /dev) is visited but not entered.
     void otherFileSystemsAreNotEntered()
     {
-        struct stat start {};
+        struct stat start
+        {
+        };
         QCOMPARE(::lstat("/dev", &start), 0);
         int mountPoints = 0;
         QStringList entered;
         const bool listed = DirectoryWalk::walk(QUrl::fromLocalFile("/dev"), [&](const std::string &path) {
-            struct stat item {};
+            struct stat item
+            {
+            };
             if (::lstat(path.c_str(), &item) == 0 && S_ISDIR(item.st_mode) && item.st_dev != start.st_dev)
                 ++mountPoints;
-            struct stat parent {};
+            struct stat parent
+            {
+            };
             const std::string folder = path.substr(0, path.rfind('/'));
             if (::lstat(folder.c_str(), &parent) != 0 || parent.st_dev != start.st_dev)
                 entered.append(QFile::decodeName(QByteArray::fromStdString(path)));
@@ -302,9 +316,8 @@ private slots:
         for (int app = 0; app < 5; ++app)
             BundleFixture::makeApp(root.path(), QStringLiteral("A%1.app").arg(app), {});
         int visits = 0;
-        QVERIFY(DirectoryWalk::walk(QUrl::fromLocalFile(root.path()), [&visits](const std::string &) {
-            return ++visits < 2;
-        }));
+        QVERIFY(DirectoryWalk::walk(QUrl::fromLocalFile(root.path()),
+                                    [&visits](const std::string &) { return ++visits < 2; }));
         QCOMPARE(visits, 2);
     }
 
@@ -329,11 +342,14 @@ private slots:
         if (visitsBeforeStop < 0)
             stop.request_stop();
         int visits = 0;
-        const bool opened = DirectoryWalk::walk(QUrl::fromLocalFile(root.path()), [&](const std::string &) {
-            if (++visits == visitsBeforeStop)
-                stop.request_stop();
-            return true;
-        }, stop.get_token());
+        const bool opened = DirectoryWalk::walk(
+            QUrl::fromLocalFile(root.path()),
+            [&](const std::string &) {
+                if (++visits == visitsBeforeStop)
+                    stop.request_stop();
+                return true;
+            },
+            stop.get_token());
         QVERIFY(opened);
         QCOMPARE(visits, std::max(visitsBeforeStop, 0));
     }

@@ -84,17 +84,28 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("extension");
 
-        QTest::newRow("application") << "/Applications/Quorvane.app" << "app";
-        QTest::newRow("capitals kept") << "/Applications/Quorvane.APP" << "APP";
-        QTest::newRow("trailing slash") << "/Applications/Quorvane.app/" << "app";
-        QTest::newRow("last dot only") << "/tmp/archive.tar.gz" << "gz";
-        QTest::newRow("none") << "/usr/bin/env" << "";
-        QTest::newRow("dot in a folder name only") << "/tmp/v1.2/notes" << "";
-        QTest::newRow("hidden name") << "/home/ann/.profile" << "";
-        QTest::newRow("hidden name with extension") << "/home/ann/.Quorvane.app" << "app";
-        QTest::newRow("trailing dot") << "/tmp/name." << "";
-        QTest::newRow("root") << "/" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("application") << "/Applications/Quorvane.app"
+                                     << "app";
+        QTest::newRow("capitals kept") << "/Applications/Quorvane.APP"
+                                       << "APP";
+        QTest::newRow("trailing slash") << "/Applications/Quorvane.app/"
+                                        << "app";
+        QTest::newRow("last dot only") << "/tmp/archive.tar.gz"
+                                       << "gz";
+        QTest::newRow("none") << "/usr/bin/env"
+                              << "";
+        QTest::newRow("dot in a folder name only") << "/tmp/v1.2/notes"
+                                                   << "";
+        QTest::newRow("hidden name") << "/home/ann/.profile"
+                                     << "";
+        QTest::newRow("hidden name with extension") << "/home/ann/.Quorvane.app"
+                                                    << "app";
+        QTest::newRow("trailing dot") << "/tmp/name."
+                                      << "";
+        QTest::newRow("root") << "/"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void pathExtension()

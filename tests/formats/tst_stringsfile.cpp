@@ -64,12 +64,12 @@ private slots:
 
         QTest::newRow("UTF-8 with comments") << typicalFile << true << typicalEntries;
         QTest::newRow("UTF-8 with a byte order mark") << "\xef\xbb\xbf" + typicalFile << true << typicalEntries;
-        QTest::newRow("UTF-16, little-endian") << utf16(typicalFile, QStringConverter::Utf16LE) << true << typicalEntries;
+        QTest::newRow("UTF-16, little-endian")
+            << utf16(typicalFile, QStringConverter::Utf16LE) << true << typicalEntries;
         QTest::newRow("UTF-16, big-endian") << utf16(typicalFile, QStringConverter::Utf16BE) << true << typicalEntries;
         QTest::newRow("CR LF line ends") << QByteArray(typicalFile).replace("\n", "\r\n") << true << typicalEntries;
-        QTest::newRow("escapes")
-            << QByteArray("\"CFBundleName\" = \"Q\\\"u\\\\o\\nr\\tv\\U00E9\\u00e9\\'\";") << true
-            << Entries{{"CFBundleName", QString::fromUtf8("Q\"u\\o\nr\tv\u00e9\u00e9'")}};
+        QTest::newRow("escapes") << QByteArray("\"CFBundleName\" = \"Q\\\"u\\\\o\\nr\\tv\\U00E9\\u00e9\\'\";") << true
+                                 << Entries{{"CFBundleName", QString::fromUtf8("Q\"u\\o\nr\tv\u00e9\u00e9'")}};
         QTest::newRow("escaped surrogate pair")
             << QByteArray("\"a\" = \"\\UD83D\\UDE00\";") << true << Entries{{"a", QString::fromUtf8("\U0001F600")}};
         QTest::newRow("unquoted keys and values")
@@ -98,11 +98,13 @@ private slots:
         QTest::newRow("unknown escape") << QByteArray("\"a\" = \"\\x41\";") << false << Entries();
         QTest::newRow("short \\U escape") << QByteArray("\"a\" = \"\\U00E\";") << false << Entries();
         QTest::newRow("escaped lone surrogate") << QByteArray("\"a\" = \"\\UD800\";") << false << Entries();
-        QTest::newRow("escaped surrogates in the wrong order") << QByteArray("\"a\" = \"\\UDE00\\UD83D\";") << false << Entries();
+        QTest::newRow("escaped surrogates in the wrong order")
+            << QByteArray("\"a\" = \"\\UDE00\\UD83D\";") << false << Entries();
         QTest::newRow("escaped NUL") << QByteArray("\"a\" = \"b\\U0000\";") << false << Entries();
         QTest::newRow("raw NUL") << QByteArray("\"a\" = \"b\0\";", 11) << false << Entries();
         QTest::newRow("invalid UTF-8") << QByteArray("\"a\" = \"\xff\";") << false << Entries();
-        QTest::newRow("UTF-16 of odd length") << utf16(typicalFile, QStringConverter::Utf16LE) + 'x' << false << Entries();
+        QTest::newRow("UTF-16 of odd length")
+            << utf16(typicalFile, QStringConverter::Utf16LE) + 'x' << false << Entries();
         QTest::newRow("UTF-16 with a lone surrogate")
             << utf16LittleEndian(units("\"a\" = \"") + QList<char16_t>{0xD800} + units("\";")) << false << Entries();
         QTest::newRow("UTF-16 with U+0000")

@@ -104,8 +104,8 @@ private slots:
         const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
 
         // The outcome texts are filled in later; the icon has no text.
-        const QStringList filledLater{"messageTitle", "messageSubtitle", "messageNote", "messageErrorField",
-                                      "messageSupportField", "requestNote", "dropIcon", "dropMessage"};
+        const QStringList filledLater{"messageTitle",        "messageSubtitle", "messageNote", "messageErrorField",
+                                      "messageSupportField", "requestNote",     "dropIcon",    "dropMessage"};
         int checked = 0;
         const auto controls = window.findChildren<QObject *>();
         for (QObject *control : controls) {

@@ -68,8 +68,8 @@ QSet<QString> interfaceKeys()
 // Localizable{"key"} and localized("key").
 QSet<QString> codeKeys()
 {
-    static const QRegularExpression lookup(
-        QStringLiteral(R"re((?:Localizable\{\s*(?:QStringLiteral\(\s*|QString::fromLatin1\(\s*)?|localized\(\s*)"([a-z0-9_]+)")re"));
+    static const QRegularExpression lookup(QStringLiteral(
+        R"re((?:Localizable\{\s*(?:QStringLiteral\(\s*|QString::fromLatin1\(\s*)?|localized\(\s*)"([a-z0-9_]+)")re"));
     QSet<QString> keys;
     QDirIterator it(sourceDir + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -107,8 +107,8 @@ private slots:
     void everyUsedKeyHasFinishedEntries()
     {
         QFETCH(QString, language);
-        const auto catalogue = readCatalogue(
-            sourceDir + QStringLiteral("/src/resources/translations/quorvane_%1.ts").arg(language));
+        const auto catalogue =
+            readCatalogue(sourceDir + QStringLiteral("/src/resources/translations/quorvane_%1.ts").arg(language));
         QVERIFY(!catalogue.isEmpty());
         const QSet<QString> used = interfaceKeys() | codeKeys();
         // Both scans found what they look for.
@@ -132,8 +132,8 @@ private slots:
     void productNamesNeverBreak()
     {
         QFETCH(QString, language);
-        const auto catalogue = readCatalogue(
-            sourceDir + QStringLiteral("/src/resources/translations/quorvane_%1.ts").arg(language));
+        const auto catalogue =
+            readCatalogue(sourceDir + QStringLiteral("/src/resources/translations/quorvane_%1.ts").arg(language));
         static const QRegularExpression breakable(QStringLiteral(R"(App\s+Store)"),
                                                   QRegularExpression::UseUnicodePropertiesOption);
         bool named = false;

@@ -30,8 +30,7 @@ public:
         return [this](std::optional<QByteArray> body, std::optional<UrlResponse> response,
                       std::optional<TransportError> error) {
             const std::lock_guard lock(m_mutex);
-            m_completions.append({std::move(body), std::move(response), std::move(error),
-                                  QThread::currentThread()});
+            m_completions.append({std::move(body), std::move(response), std::move(error), QThread::currentThread()});
         };
     }
 
@@ -173,8 +172,8 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(bool, followed);
-        m_server->setReplies({ScriptedReply::redirect(status, "/elsewhere/answer.php"),
-                              ScriptedReply::json(200, "final")});
+        m_server->setReplies(
+            {ScriptedReply::redirect(status, "/elsewhere/answer.php"), ScriptedReply::json(200, "final")});
         const Completion completion = runTransfer(post(m_server->siteRoot(), "the body"));
         QVERIFY(completion.thread);
         QVERIFY(!completion.error);
@@ -197,8 +196,8 @@ private slots:
 
     void redirectToPlainHttpIsNotFollowed()
     {
-        const QByteArray target = QUrl(m_server->siteRoot()).adjusted(QUrl::RemovePath).toEncoded()
-                                      .replace("https:", "http:") + "/other";
+        const QByteArray target =
+            QUrl(m_server->siteRoot()).adjusted(QUrl::RemovePath).toEncoded().replace("https:", "http:") + "/other";
         m_server->setReplies({ScriptedReply::redirect(307, target)});
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
@@ -217,7 +216,7 @@ private slots:
         QCOMPARE(completion.error.value().code, TransportError::redirectRefused);
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
-        QTest::qWait(300); // room for a request that must not come
+        QTest::qWait(300);                        // room for a request that must not come
         QCOMPARE(m_server->requests().size(), 4); // the request and three hops
     }
 
@@ -233,7 +232,8 @@ private slots:
         QTest::newRow("to another port") << "127.0.0.1" << QList<QByteArray>{"{foreign}/steal"} << 0;
         QTest::newRow("to another host on the same port")
             << "localhost" << QList<QByteArray>{"https://127.0.0.1:{own}/steal"} << 0;
-        QTest::newRow("scheme-relative, to another port") << "127.0.0.1" << QList<QByteArray>{"//{foreign-authority}/steal"} << 0;
+        QTest::newRow("scheme-relative, to another port")
+            << "127.0.0.1" << QList<QByteArray>{"//{foreign-authority}/steal"} << 0;
         QTest::newRow("within the origin, then away")
             << "localhost" << QList<QByteArray>{"https://localhost:{own}/next", "{foreign}/steal"} << 1;
         QTest::newRow("within the origin, spelled out")
@@ -306,8 +306,10 @@ private slots:
         QTest::addColumn<QList<ScriptedReply>>("replies");
         QTest::addColumn<bool>("connectionLost");
         const ScriptedReply accepted = ScriptedReply::json(200, "{\"status\":200,\"error\":\"\"}");
-        QTest::newRow("reset before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::resetAfterRequest)) << true;
-        QTest::newRow("closed before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::closeAfterRequest)) << true;
+        QTest::newRow("reset before the answer")
+            << QList<ScriptedReply>(4, ScriptedReply::of(Kind::resetAfterRequest)) << true;
+        QTest::newRow("closed before the answer")
+            << QList<ScriptedReply>(4, ScriptedReply::of(Kind::closeAfterRequest)) << true;
         QTest::newRow("reset, then an answer") << QList{ScriptedReply::of(Kind::resetAfterRequest), accepted} << true;
         QTest::newRow("closed, then an answer") << QList{ScriptedReply::of(Kind::closeAfterRequest), accepted} << true;
         QTest::newRow("garbage, then an answer") << QList{ScriptedReply::of(Kind::garbage), accepted} << false;
@@ -452,10 +454,13 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("gzip that is not") << QByteArray("gzip") << QByteArray(R"({"status":200,"error":""})");
         QTest::newRow("gzip cut short") << QByteArray("gzip") << QByteArray::fromHex("1f8b0800000000000003abe6");
-        QTest::newRow("gzip, whole") << QByteArray("gzip")
-            << QByteArray::fromHex("1f8b0800000000000203ab562a2e492c292d56b2323230d0514a2d2aca2f52b25252aa05003dcc4a0519000000");
+        QTest::newRow("gzip, whole")
+            << QByteArray("gzip")
+            << QByteArray::fromHex(
+                   "1f8b0800000000000203ab562a2e492c292d56b2323230d0514a2d2aca2f52b25252aa05003dcc4a0519000000");
         QTest::newRow("deflate that is not") << QByteArray("deflate") << QByteArray(4096, 'x');
-        QTest::newRow("gzip past the size limit") << QByteArray("GZIP") << QByteArray(UrlLoader::maximumAnswerSize + 10, 'x');
+        QTest::newRow("gzip past the size limit")
+            << QByteArray("GZIP") << QByteArray(UrlLoader::maximumAnswerSize + 10, 'x');
     }
 
     void encodedAnswerIsATransportError()

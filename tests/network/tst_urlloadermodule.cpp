@@ -28,12 +28,11 @@ private slots:
     void theModuleIsFoundBesideTheProgramOrInItsLibraryFolder_data()
     {
         QTest::addColumn<QStringList>("copies"); // relative to the installation's root
-        QTest::addColumn<QString>("found");     // empty: none
+        QTest::addColumn<QString>("found");      // empty: none
         const QString privateFolder = QStringLiteral("lib/quorvane-migrator/");
         const QString name = UrlLoaderModule::fileName();
         QTest::newRow("installed") << QStringList{privateFolder + name} << privateFolder + name;
-        QTest::newRow("beside the program, as in the build folder")
-            << QStringList{"bin/" + name} << "bin/" + name;
+        QTest::newRow("beside the program, as in the build folder") << QStringList{"bin/" + name} << "bin/" + name;
         QTest::newRow("beside the program wins") << QStringList{"bin/" + name, privateFolder + name} << "bin/" + name;
         QTest::newRow("nowhere") << QStringList() << QString();
     }
@@ -92,10 +91,11 @@ private slots:
         request.body = "field=value";
         std::atomic<int> status = 0;
         QByteArray body;
-        loader->startTransfer(request, [&](std::optional<QByteArray> answer, std::optional<UrlResponse> response, auto) {
-            body = answer.value_or(QByteArray());
-            status = response && response->statusCode ? *response->statusCode : -1;
-        });
+        loader->startTransfer(request,
+                              [&](std::optional<QByteArray> answer, std::optional<UrlResponse> response, auto) {
+                                  body = answer.value_or(QByteArray());
+                                  status = response && response->statusCode ? *response->statusCode : -1;
+                              });
         QTRY_VERIFY_WITH_TIMEOUT(status != 0, patience);
         QCOMPARE(int(status), 200);
         QCOMPARE(body, QByteArray("answered"));

@@ -1,5 +1,5 @@
-#include "platform/Bundle.h"
 #include "formats/PropertyList.h"
+#include "platform/Bundle.h"
 #include "support/BundleFixture.h"
 
 #include <QDateTime>
@@ -159,7 +159,8 @@ QByteArray xmlDictionary(const QByteArray &body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+           "<plist version=\"1.0\">\n<dict>\n"
+        + body + "</dict>\n</plist>\n";
 }
 
 const QByteArray productIdentifierXml = "<key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane</string>\n";
@@ -186,30 +187,30 @@ void addRowsWithANul()
     const QByteArray name = asciiObject("CFBundleName");
     const QByteArray identifierKey = asciiObject("CFBundleIdentifier");
 
-    QTest::newRow("XML, raw NUL in the identifier") << xmlDictionary(
-        QByteArray("<key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane\0junk</string>\n", 73));
-    QTest::newRow("XML, raw NUL in a key") << xmlDictionary(
-        QByteArray("<key>CFBundleIdentifier\0x</key><string>com.tarnvik.Quorvane</string>\n", 70));
-    QTest::newRow("XML, raw NUL in another text") << xmlDictionary(
-        productIdentifierXml + QByteArray("<key>CFBundleName</key><string>Q\0</string>\n", 44));
-    QTest::newRow("XML, decimal NUL reference") << xmlDictionary(
-        productIdentifierXml + "<key>CFBundleName</key><string>Q&#0;</string>\n");
-    QTest::newRow("XML, hexadecimal NUL reference") << xmlDictionary(
-        "<key>CFBundleIdentifier&#x0;</key><string>com.tarnvik.Quorvane</string>\n");
-    QTest::newRow("binary, U+0000 in the identifier") << binaryDictionary(
-        {{identifierKey, utf16Object(product + QChar(0) + "junk")}});
-    QTest::newRow("binary, NUL byte in an ASCII identifier") << binaryDictionary(
-        {{identifierKey, asciiObject(product.toLatin1() + QByteArray("\0junk", 5))}});
+    QTest::newRow("XML, raw NUL in the identifier")
+        << xmlDictionary(QByteArray("<key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane\0junk</string>\n", 73));
+    QTest::newRow("XML, raw NUL in a key")
+        << xmlDictionary(QByteArray("<key>CFBundleIdentifier\0x</key><string>com.tarnvik.Quorvane</string>\n", 70));
+    QTest::newRow("XML, raw NUL in another text")
+        << xmlDictionary(productIdentifierXml + QByteArray("<key>CFBundleName</key><string>Q\0</string>\n", 44));
+    QTest::newRow("XML, decimal NUL reference")
+        << xmlDictionary(productIdentifierXml + "<key>CFBundleName</key><string>Q&#0;</string>\n");
+    QTest::newRow("XML, hexadecimal NUL reference")
+        << xmlDictionary("<key>CFBundleIdentifier&#x0;</key><string>com.tarnvik.Quorvane</string>\n");
+    QTest::newRow("binary, U+0000 in the identifier")
+        << binaryDictionary({{identifierKey, utf16Object(product + QChar(0) + "junk")}});
+    QTest::newRow("binary, NUL byte in an ASCII identifier")
+        << binaryDictionary({{identifierKey, asciiObject(product.toLatin1() + QByteArray("\0junk", 5))}});
     QTest::newRow("binary, U+0000 in a UTF-16 key") << binaryDictionary(
         {{utf16Object(QStringLiteral("CFBundleIdentifier") + QChar(0) + "x"), asciiObject(product.toLatin1())}});
-    QTest::newRow("binary, NUL byte in an ASCII key") << binaryDictionary(
-        {{asciiObject(QByteArray("CFBundleIdentifier\0x", 20)), asciiObject(product.toLatin1())}});
+    QTest::newRow("binary, NUL byte in an ASCII key")
+        << binaryDictionary({{asciiObject(QByteArray("CFBundleIdentifier\0x", 20)), asciiObject(product.toLatin1())}});
     QTest::newRow("binary, U+0000 in another text") << binaryDictionary(
         {{identifierKey, asciiObject(product.toLatin1())}, {name, utf16Object(QStringLiteral("Q") + QChar(0))}});
     // libplist drops a surrogate without its partner and would read the
     // product's identifier here.
-    QTest::newRow("binary, lone surrogate after the identifier") << binaryDictionary(
-        {{identifierKey, utf16Object(product + QChar(0xD800))}});
+    QTest::newRow("binary, lone surrogate after the identifier")
+        << binaryDictionary({{identifierKey, utf16Object(product + QChar(0xD800))}});
 }
 
 } // namespace
@@ -253,8 +254,7 @@ private slots:
                  QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc()));
         QVERIFY(!bundle->objectForInfoDictionaryKey("Missing").isValid());
         QCOMPARE(bundle->url(), QUrl::fromLocalFile(path));
-        QCOMPARE(bundle->appStoreReceiptURL(),
-                 QUrl::fromLocalFile(path + "/Contents/_MASReceipt/receipt"));
+        QCOMPARE(bundle->appStoreReceiptURL(), QUrl::fromLocalFile(path + "/Contents/_MASReceipt/receipt"));
     }
 
     void fallsBackToInfoPlistAtTheRoot()
@@ -292,10 +292,7 @@ private slots:
             QVERIFY(!bundle->objectForInfoDictionaryKey("CFBundleIdentifier").isValid());
     }
 
-    void remoteUrlIsNoBundle()
-    {
-        QVERIFY(!Bundle::open(QUrl("https://example.com/Quorvane.app")));
-    }
+    void remoteUrlIsNoBundle() { QVERIFY(!Bundle::open(QUrl("https://example.com/Quorvane.app"))); }
 
     // Every one of these opens the bundle without values, and returns.
     void unreadableInfoPlistGivesNoValues_data()
@@ -307,10 +304,12 @@ private slots:
         QTest::newRow("binary without trailer") << binary.left(binary.size() - 32);
         QTest::newRow("garbage XML") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>CFBundle");
         QTest::newRow("not a property list") << QByteArray("\x00\x01\x02 random bytes \xff\xfe", 20);
-        QTest::newRow("wrong root type") << BundleFixture::propertyList({}, Format::Xml)
-                                                .replace("<dict/>", "<array><string>x</string></array>");
-        QTest::newRow("over the size cap") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>CFBundleIdentifier</key><string>com.tarnvik.Quorvane</string><!--")
-                                                  + QByteArray(PropertyList::maximumFileSize, ' ') + "--></dict></plist>";
+        QTest::newRow("wrong root type")
+            << BundleFixture::propertyList({}, Format::Xml).replace("<dict/>", "<array><string>x</string></array>");
+        QTest::newRow("over the size cap") << QByteArray("<?xml "
+                                                         "version=\"1.0\"?><plist><dict><key>CFBundleIdentifier</"
+                                                         "key><string>com.tarnvik.Quorvane</string><!--")
+                + QByteArray(PropertyList::maximumFileSize, ' ') + "--></dict></plist>";
         QTest::newRow("maximally nested binary") << maximallyNestedBinary();
         QTest::newRow("maximally nested XML") << nestedXml(int((PropertyList::maximumFileSize - 100) / 15));
         QTest::newRow("deep unclosed XML") << nestedXml(int((PropertyList::maximumFileSize - 100) / 7), false);
@@ -319,14 +318,15 @@ private slots:
         addRowsWithANul();
         // libplist takes these for opening tags: once some 47,000 levels deep.
         QTest::newRow("quoted slash in container tags")
-            << xmlDictionary(productIdentifierXml + "<key>Deep</key>"
-                             + QByteArray("<array \"/>\">").repeated(47000) + QByteArray("</array>").repeated(47000));
+            << xmlDictionary(productIdentifierXml + "<key>Deep</key>" + QByteArray("<array \"/>\">").repeated(47000)
+                             + QByteArray("</array>").repeated(47000));
     }
 
     void unreadableInfoPlistGivesNoValues()
     {
         QFETCH(QByteArray, contents);
-        QVERIFY(contents.size() <= PropertyList::maximumFileSize || QTest::currentDataTag() == QByteArray("over the size cap"));
+        QVERIFY(contents.size() <= PropertyList::maximumFileSize
+                || QTest::currentDataTag() == QByteArray("over the size cap"));
         QTemporaryDir folder;
         const QString path = folder.filePath("Quorvane.app");
         BundleFixture::writeFile(path + "/Contents/Info.plist", contents);
@@ -440,25 +440,28 @@ private slots:
         const QByteArray product = asciiObject("com.tarnvik.Quorvane");
         const QByteArray dateKey = asciiObject("Date");
 
-        QTest::newRow("XML, year 9999") << xmlDictionary(productIdentifierXml + "<key>Date</key><date>9999-12-31T23:59:59Z</date>\n")
+        QTest::newRow("XML, year 9999") << xmlDictionary(productIdentifierXml
+                                                         + "<key>Date</key><date>9999-12-31T23:59:59Z</date>\n")
                                         << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
-        QTest::newRow("XML, year 1") << xmlDictionary(productIdentifierXml + "<key>Date</key><date>0001-01-01T00:00:00Z</date>\n")
+        QTest::newRow("XML, year 1") << xmlDictionary(productIdentifierXml
+                                                      + "<key>Date</key><date>0001-01-01T00:00:00Z</date>\n")
                                      << QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
-        QTest::newRow("XML, inside the 32-bit range") << xmlDictionary(productIdentifierXml + "<key>Date</key><date>2024-05-01T12:00:00Z</date>\n")
-                                                      << QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
-        QTest::newRow("binary, 4e9 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(4e9)}})
-                                             << epoch.addSecs(4000000000);
-        QTest::newRow("binary, -4e9 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(-4e9)}})
-                                              << epoch.addSecs(-4000000000);
-        QTest::newRow("binary, 1e300 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(1e300)}})
-                                               << QDateTime();
-        QTest::newRow("binary, -1e18 seconds") << binaryDictionary({{identifier, product}, {dateKey, dateObject(-1e18)}})
-                                               << QDateTime();
-        QTest::newRow("binary, not a number") << binaryDictionary({{identifier, product}, {dateKey, dateObject(std::nan(""))}})
-                                              << QDateTime();
-        QTest::newRow("binary, infinity") << binaryDictionary({{identifier, product},
-                                                               {dateKey, dateObject(std::numeric_limits<double>::infinity())}})
-                                          << QDateTime();
+        QTest::newRow("XML, inside the 32-bit range")
+            << xmlDictionary(productIdentifierXml + "<key>Date</key><date>2024-05-01T12:00:00Z</date>\n")
+            << QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
+        QTest::newRow("binary, 4e9 seconds")
+            << binaryDictionary({{identifier, product}, {dateKey, dateObject(4e9)}}) << epoch.addSecs(4000000000);
+        QTest::newRow("binary, -4e9 seconds")
+            << binaryDictionary({{identifier, product}, {dateKey, dateObject(-4e9)}}) << epoch.addSecs(-4000000000);
+        QTest::newRow("binary, 1e300 seconds")
+            << binaryDictionary({{identifier, product}, {dateKey, dateObject(1e300)}}) << QDateTime();
+        QTest::newRow("binary, -1e18 seconds")
+            << binaryDictionary({{identifier, product}, {dateKey, dateObject(-1e18)}}) << QDateTime();
+        QTest::newRow("binary, not a number")
+            << binaryDictionary({{identifier, product}, {dateKey, dateObject(std::nan(""))}}) << QDateTime();
+        QTest::newRow("binary, infinity")
+            << binaryDictionary({{identifier, product}, {dateKey, dateObject(std::numeric_limits<double>::infinity())}})
+            << QDateTime();
     }
 
     void datesAreReadExactlyOrNotAtAll()
@@ -482,9 +485,9 @@ private slots:
     void markupInsideCommentsAndTextIsNoStructure()
     {
         const QByteArray tags = QByteArray("<array>").repeated(PropertyList::maximumDepth + 10);
-        const QByteArray contents = xmlDictionary(
-            "<!-- " + tags + " -->\n<?note " + tags + " ?>\n" + productIdentifierXml
-            + "<key>CFBundleName</key><string><![CDATA[" + tags + "]]></string>\n");
+        const QByteArray contents =
+            xmlDictionary("<!-- " + tags + " -->\n<?note " + tags + " ?>\n" + productIdentifierXml
+                          + "<key>CFBundleName</key><string><![CDATA[" + tags + "]]></string>\n");
         QVERIFY(PropertyList::isWithinLimits(contents));
         const auto info = PropertyList::parseDictionary(contents);
         QVERIFY(info);
@@ -497,9 +500,15 @@ private slots:
         QTest::addColumn<QString>("folderName");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expectedName");
-        QTest::newRow("fr.lproj for French") << "fr.lproj" << "fr" << "Quorvane (FR)";
-        QTest::newRow("French.lproj for French") << "French.lproj" << "fr" << "Quorvane (FR)";
-        QTest::newRow("fr.lproj ignored for German") << "fr.lproj" << "de" << "Quorvane";
+        QTest::newRow("fr.lproj for French") << "fr.lproj"
+                                             << "fr"
+                                             << "Quorvane (FR)";
+        QTest::newRow("French.lproj for French") << "French.lproj"
+                                                 << "fr"
+                                                 << "Quorvane (FR)";
+        QTest::newRow("fr.lproj ignored for German") << "fr.lproj"
+                                                     << "de"
+                                                     << "Quorvane";
     }
 
     void localizedStringsWinForTheUsersLanguage()
@@ -509,9 +518,9 @@ private slots:
         QFETCH(QString, expectedName);
         QTemporaryDir folder;
         const QString path = BundleFixture::makeApp(folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
-        BundleFixture::writeFile(path + "/Contents/Resources/" + folderName + "/InfoPlist.strings",
-                                 BundleFixture::propertyList({{"CFBundleName", "Quorvane (FR)"}, {"Count", 3}},
-                                                             Format::Binary));
+        BundleFixture::writeFile(
+            path + "/Contents/Resources/" + folderName + "/InfoPlist.strings",
+            BundleFixture::propertyList({{"CFBundleName", "Quorvane (FR)"}, {"Count", 3}}, Format::Binary));
         const auto bundle = Bundle::open(QUrl::fromLocalFile(path), language);
         QVERIFY(bundle);
         QCOMPARE(bundle->objectForInfoDictionaryKey("CFBundleName").toString(), expectedName);
@@ -528,7 +537,8 @@ private slots:
         QStringEncoder littleEndian(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
         QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
         QTest::newRow("UTF-8") << file << "Quorvane FR";
-        QTest::newRow("UTF-16, little-endian") << QByteArray(littleEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
+        QTest::newRow("UTF-16, little-endian")
+            << QByteArray(littleEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
         QTest::newRow("UTF-16, big-endian") << QByteArray(bigEndian.encode(QString::fromUtf8(file))) << "Quorvane FR";
         QTest::newRow("malformed") << QByteArray(file).replace(";", "") << "Quorvane";
     }

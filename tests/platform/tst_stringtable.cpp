@@ -13,11 +13,16 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("sendButton");
 
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "en" << "&Send";
-        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "fr" << "&Envoyer";
-        QTest::newRow("Canadian French") << QLocale(QLocale::French, QLocale::Canada) << "fr" << "&Envoyer";
-        QTest::newRow("German falls back to English") << QLocale(QLocale::German) << "en" << "&Send";
-        QTest::newRow("C falls back to English") << QLocale::c() << "en" << "&Send";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "en"
+                                 << "&Send";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "fr"
+                                << "&Envoyer";
+        QTest::newRow("Canadian French") << QLocale(QLocale::French, QLocale::Canada) << "fr"
+                                         << "&Envoyer";
+        QTest::newRow("German falls back to English") << QLocale(QLocale::German) << "en"
+                                                      << "&Send";
+        QTest::newRow("C falls back to English") << QLocale::c() << "en"
+                                                 << "&Send";
     }
 
     void followsTheLocale()

@@ -43,8 +43,7 @@ private slots:
         QTemporaryDir folder;
         const UserDefaults defaults(folder.filePath("settings.conf"));
         bool written = false;
-        std::unique_ptr<QThread> worker(
-            QThread::create([&] { written = defaults.setBool(true, "Migrated"); }));
+        std::unique_ptr<QThread> worker(QThread::create([&] { written = defaults.setBool(true, "Migrated"); }));
         worker->start();
         QVERIFY(worker->wait(10000));
         QVERIFY(written);
@@ -128,7 +127,9 @@ private slots:
             QCOMPARE(::ftruncate(file, size), 0);
             ::close(file);
         }
-        struct stat before {};
+        struct stat before
+        {
+        };
         QCOMPARE(::stat(path.constData(), &before), 0);
 
         UserDefaults defaults(QFile::decodeName(path));
@@ -137,7 +138,9 @@ private slots:
         if (read)
             return;
         QVERIFY(!defaults.setBool(true, "Migrated"));
-        struct stat after {};
+        struct stat after
+        {
+        };
         QCOMPARE(::stat(path.constData(), &after), 0);
         QCOMPARE(after.st_size, before.st_size);
         QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -165,7 +168,9 @@ private slots:
         QVERIFY2(worker->wait(10000), "reading or writing the settings blocked on a FIFO");
         QVERIFY(!read);
         QVERIFY(!written);
-        struct stat status {};
+        struct stat status
+        {
+        };
         QCOMPARE(::lstat(QFile::encodeName(file).constData(), &status), 0);
         QVERIFY(S_ISFIFO(status.st_mode));
     }

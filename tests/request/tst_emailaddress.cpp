@@ -36,9 +36,9 @@ private slots:
         QTest::newRow("line break inside the local part") << "a\nb@c.de" << false;
         QTest::newRow("tab in the last label") << "a@b.c\td" << false;
         // Without a blank, so that only the line breaks can refuse it.
-        QTest::newRow("forged part after CR LF")
-            << "anna@example.com\r\n-------KVRequestBoundary-----\r\n"
-               "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence" << false;
+        QTest::newRow("forged part after CR LF") << "anna@example.com\r\n-------KVRequestBoundary-----\r\n"
+                                                    "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence"
+                                                 << false;
         QTest::newRow("NUL") << QString("a@b.cd" + QString(QChar(0))) << false;
         QTest::newRow("escape") << "a\x1b@b.cd" << false;
         QTest::newRow("unit separator") << "a@b.c\x1f" << false;

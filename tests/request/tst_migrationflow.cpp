@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -24,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <memory>
@@ -84,14 +84,14 @@ public:
 
     bool isBusy()
     {
-        return Controls::isAnimating(*outlets().requestIndicator)
-               && !outlets().requestEmailField->isEnabled() && !outlets().requestSendButton->isEnabled();
+        return Controls::isAnimating(*outlets().requestIndicator) && !outlets().requestEmailField->isEnabled()
+            && !outlets().requestSendButton->isEnabled();
     }
 
     bool isIdle()
     {
-        return !Controls::isAnimating(*outlets().requestIndicator)
-               && outlets().requestEmailField->isEnabled() && outlets().requestSendButton->isEnabled();
+        return !Controls::isAnimating(*outlets().requestIndicator) && outlets().requestEmailField->isEnabled()
+            && outlets().requestSendButton->isEnabled();
     }
 
     QMessageBox *alert() { return outlets().window->findChild<QMessageBox *>(); }
@@ -119,11 +119,10 @@ private slots:
     {
         m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
         QVERIFY(m_server->isListening());
-        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::French, QLocale::France),
-                                                   m_server->siteRoot());
-        m_application = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
-                                               BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary,
-                                               receiptBytes());
+        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::French, QLocale::France), m_server->siteRoot());
+        m_application =
+            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
+                                   BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary, receiptBytes());
     }
 
     void cleanup()
@@ -183,31 +182,50 @@ private slots:
         using Kind = ScriptedReply::Kind;
         const std::chrono::milliseconds normal = std::chrono::seconds(60);
         const QString httpError = QStringLiteral("HTTP Error");
-        QTest::newRow("200, status 200") << QList{ScriptedReply::json(200, accepted)} << normal << true << "success_sent_message" << "" << 1;
-        QTest::newRow("201, status 200") << QList{ScriptedReply::json(201, accepted)} << normal << true << "success_sent_message" << "" << 1;
-        QTest::newRow("299, status 200") << QList{ScriptedReply::json(299, accepted)} << normal << true << "success_sent_message" << "" << 1;
+        QTest::newRow("200, status 200") << QList{ScriptedReply::json(200, accepted)} << normal << true
+                                         << "success_sent_message"
+                                         << "" << 1;
+        QTest::newRow("201, status 200") << QList{ScriptedReply::json(201, accepted)} << normal << true
+                                         << "success_sent_message"
+                                         << "" << 1;
+        QTest::newRow("299, status 200") << QList{ScriptedReply::json(299, accepted)} << normal << true
+                                         << "success_sent_message"
+                                         << "" << 1;
         QTest::newRow("200, status 403") << QList{ScriptedReply::json(200, R"({"status":403,"error":"Refused"})")}
-                                         << normal << false << "error_request_declined" << "Error 403: Refused" << 1;
-        QTest::newRow("200, status -1") << QList{ScriptedReply::json(200, R"({"status":-1,"error":""})")}
-                                        << normal << false << "error_request_declined" << "Error -1" << 1;
-        QTest::newRow("404 with an accepted body") << QList{ScriptedReply::json(404, accepted)} << normal << false << "error_service_failed" << httpError << 1;
-        QTest::newRow("300 with an accepted body") << QList{ScriptedReply::json(300, accepted)} << normal << false << "error_service_failed" << httpError << 1;
+                                         << normal << false << "error_request_declined"
+                                         << "Error 403: Refused" << 1;
+        QTest::newRow("200, status -1") << QList{ScriptedReply::json(200, R"({"status":-1,"error":""})")} << normal
+                                        << false << "error_request_declined"
+                                        << "Error -1" << 1;
+        QTest::newRow("404 with an accepted body")
+            << QList{ScriptedReply::json(404, accepted)} << normal << false << "error_service_failed" << httpError << 1;
+        QTest::newRow("300 with an accepted body")
+            << QList{ScriptedReply::json(300, accepted)} << normal << false << "error_service_failed" << httpError << 1;
         QTest::newRow("302 to another path is no answer")
-            << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false << "error_service_failed" << httpError << 1;
+            << QList{ScriptedReply::redirect(302, "/other"), ScriptedReply::json(200, accepted)} << normal << false
+            << "error_service_failed" << httpError << 1;
         QTest::newRow("307 to another path is followed")
-            << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true << "success_sent_message" << "" << 2;
+            << QList{ScriptedReply::redirect(307, "/other"), ScriptedReply::json(200, accepted)} << normal << true
+            << "success_sent_message"
+            << "" << 2;
         QTest::newRow("307 loop ends after three hops")
-            << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false << "error_service_failed" << httpError << 4;
+            << QList<ScriptedReply>(10, ScriptedReply::redirect(307, "/loop")) << normal << false
+            << "error_service_failed" << httpError << 4;
         ScriptedReply brokenGzip = ScriptedReply::json(200, accepted);
         brokenGzip.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "gzip"));
-        QTest::newRow("accepted body that does not decompress") << QList{brokenGzip} << normal << false << "error_service_failed" << httpError << 1;
-        QTest::newRow("closed after the headers") << QList{ScriptedReply::of(Kind::closeAfterHeaders)}
-                                                  << normal << false << "error_no_answer" << "No returned result" << 1;
+        QTest::newRow("accepted body that does not decompress")
+            << QList{brokenGzip} << normal << false << "error_service_failed" << httpError << 1;
+        QTest::newRow("closed after the headers")
+            << QList{ScriptedReply::of(Kind::closeAfterHeaders)} << normal << false << "error_no_answer"
+            << "No returned result" << 1;
         QTest::newRow("HTML instead of JSON") << QList{ScriptedReply::json(200, "<html><body>Hi</body></html>")}
-                                              << normal << false << "error_service_failed" << "Undecryptable result" << 1;
-        QTest::newRow("empty body") << QList{ScriptedReply::json(200, "")} << normal << false << "error_service_failed" << "Undecryptable result" << 1;
+                                              << normal << false << "error_service_failed"
+                                              << "Undecryptable result" << 1;
+        QTest::newRow("empty body") << QList{ScriptedReply::json(200, "")} << normal << false << "error_service_failed"
+                                    << "Undecryptable result" << 1;
         QTest::newRow("status as a string") << QList{ScriptedReply::json(200, R"({"status":"200","error":""})")}
-                                            << normal << false << "error_service_failed" << "Undecryptable result" << 1;
+                                            << normal << false << "error_service_failed"
+                                            << "Undecryptable result" << 1;
         QTest::newRow("not HTTP at all") << QList{ScriptedReply::of(Kind::garbage), ScriptedReply::json(200, accepted)}
                                          << normal << false << "error_no_answer" << httpError << 1;
         // A connection that ends after the request went out: the service
@@ -216,19 +234,23 @@ private slots:
                                                  << normal << false << "error_no_answer" << httpError << 1;
         QTest::newRow("closed before the answer") << QList<ScriptedReply>(4, ScriptedReply::of(Kind::closeAfterRequest))
                                                   << normal << false << "error_no_answer" << httpError << 1;
-        QTest::newRow("reset, then an answer") << QList{ScriptedReply::of(Kind::resetAfterRequest), ScriptedReply::json(200, accepted)}
-                                               << normal << false << "error_no_answer" << httpError << 1;
+        QTest::newRow("reset, then an answer")
+            << QList{ScriptedReply::of(Kind::resetAfterRequest), ScriptedReply::json(200, accepted)} << normal << false
+            << "error_no_answer" << httpError << 1;
         // Read up to the size limit only, which cuts the text short.
-        QTest::newRow("endless answer") << QList{ScriptedReply::of(Kind::endlessAnswer)}
-                                        << normal << false << "error_service_failed" << "Undecryptable result" << 1;
+        QTest::newRow("endless answer") << QList{ScriptedReply::of(Kind::endlessAnswer)} << normal << false
+                                        << "error_service_failed"
+                                        << "Undecryptable result" << 1;
         // Never idle for the timeout, yet it ends: three times the timeout
         // for the whole exchange.
         ScriptedReply trickle = ScriptedReply::json(200, QByteArray(1000, ' ') + accepted);
         trickle.kind = Kind::trickle;
         trickle.trickleInterval = 100;
-        QTest::newRow("answer trickling in") << QList{trickle} << std::chrono::milliseconds(1000) << false << "error_no_answer" << httpError << 1;
+        QTest::newRow("answer trickling in")
+            << QList{trickle} << std::chrono::milliseconds(1000) << false << "error_no_answer" << httpError << 1;
         QTest::newRow("never answering") << QList{ScriptedReply::of(Kind::neverAnswer)}
-                                         << std::chrono::milliseconds(300) << false << "error_no_answer" << httpError << -1;
+                                         << std::chrono::milliseconds(300) << false << "error_no_answer" << httpError
+                                         << -1;
     }
 
     void replies()
@@ -308,7 +330,7 @@ private slots:
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
         QVERIFY(!run.outlets().requestDetails); // made only when first asked for
-        QCoreApplication::processEvents(); // the window fits the page it shows
+        QCoreApplication::processEvents();      // the window fits the page it shows
         const int heightBefore = run.outlets().window->height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
@@ -327,8 +349,9 @@ private slots:
         QCOMPARE(shown.value("lang"), QStringLiteral("fr"));
         QCOMPARE(shown.value("email"), QStringLiteral("ann@example.org"));
         QCOMPARE(shown.value("name"), QStringLiteral("ann@example.org"));
-        QCOMPARE(shown.value("file"), run.app.strings().text("details_receipt")
-                                          .arg(QLocale(QLocale::French, QLocale::France).toString(2500)));
+        QCOMPARE(
+            shown.value("file"),
+            run.app.strings().text("details_receipt").arg(QLocale(QLocale::French, QLocale::France).toString(2500)));
         const QString base64 = QString::fromLatin1(receiptBytes().toBase64().left(40));
         for (const QString &value : std::as_const(shown))
             QVERIFY(!value.contains(base64));
@@ -401,26 +424,48 @@ private slots:
         QTest::addColumn<bool>("tryAgainOffered");
 
         QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << "trusted"
-                                  << "success_sent_to" << "ann@example.org" << "" << "messageCloseButton" << false;
+                                  << "success_sent_to"
+                                  << "ann@example.org"
+                                  << ""
+                                  << "messageCloseButton" << false;
         QTest::newRow("service error") << QList{ScriptedReply::json(503, "busy")} << "trusted"
-                                       << "failure_service_error" << "" << "HTTP 503" << "messageBackButton" << true;
+                                       << "failure_service_error"
+                                       << ""
+                                       << "HTTP 503"
+                                       << "messageBackButton" << true;
         // Sent and judged: the same request would be refused again.
         QTest::newRow("refused with its reason")
-            << QList{ScriptedReply::json(200, R"({"status":403,"error":"This receipt was already used"})")}
-            << "trusted" << "failure_refused" << "" << "HTTP 200, service status 403" << "messageContactButton" << false;
+            << QList{ScriptedReply::json(200, R"({"status":403,"error":"This receipt was already used"})")} << "trusted"
+            << "failure_refused"
+            << ""
+            << "HTTP 200, service status 403"
+            << "messageContactButton" << false;
         QTest::newRow("refused without a reason")
             << QList{ScriptedReply::json(200, R"({"status":500,"error":""})")} << "trusted"
-            << "failure_refused_without_reason" << "" << "HTTP 200, service status 500" << "messageContactButton" << false;
+            << "failure_refused_without_reason"
+            << ""
+            << "HTTP 200, service status 500"
+            << "messageContactButton" << false;
         QTest::newRow("unreadable answer") << QList{ScriptedReply::json(200, "<html></html>")} << "trusted"
-                                           << "failure_unreadable" << "" << "HTTP 200, unreadable answer of 13 bytes"
+                                           << "failure_unreadable"
+                                           << ""
+                                           << "HTTP 200, unreadable answer of 13 bytes"
                                            << "messageBackButton" << true;
         // It may have arrived: waiting comes before sending again.
         QTest::newRow("no answer in time") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << "trusted"
-                                           << "failure_timed_out" << "" << "timeout after 300 ms" << "messageBackButton" << true;
-        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed" << "failure_unreachable" << ""
-                                          << "connection refused" << "messageTryAgainButton" << true;
+                                           << "failure_timed_out"
+                                           << ""
+                                           << "timeout after 300 ms"
+                                           << "messageBackButton" << true;
+        QTest::newRow("nobody listening") << QList<ScriptedReply>() << "closed"
+                                          << "failure_unreachable"
+                                          << ""
+                                          << "connection refused"
+                                          << "messageTryAgainButton" << true;
         QTest::newRow("certificate not trusted") << QList<ScriptedReply>() << "untrusted"
-                                                 << "failure_insecure" << "" << "TLS: certificate not trusted"
+                                                 << "failure_insecure"
+                                                 << ""
+                                                 << "TLS: certificate not trusted"
                                                  << "messageTryAgainButton" << true;
     }
 
@@ -489,7 +534,8 @@ private slots:
         QTest::newRow("last label of one character") << "ann@example.o" << false;
         QTest::newRow("pasted with a forged part after CR LF")
             << "anna@example.com\r\n-------KVRequestBoundary-----\r\n"
-               "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence" << true;
+               "Content-Disposition:form-data;name=\"type\"\r\n\r\nFree-licence"
+            << true;
         QTest::newRow("pasted with a trailing line break") << "ann@example.org\n" << true;
         QTest::newRow("pasted with a line separator") << QString::fromUtf8("ann\u2028@example.org") << true;
     }
@@ -597,7 +643,8 @@ private slots:
         QTest::addColumn<QString>("siteRoot"); // empty: the test server's
         QTest::addColumn<QString>("detail");
         QTest::newRow("no application") << false << QString() << "No application chosen";
-        QTest::newRow("no endpoint") << true << "not a web site" << "No migration endpoint";
+        QTest::newRow("no endpoint") << true << "not a web site"
+                                     << "No migration endpoint";
     }
 
     void sendWithoutApplicationOrEndpointShowsInvalidRequest()
@@ -676,8 +723,8 @@ private slots:
         QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
 
         QCOMPARE(m_server->requests().size(), 1);
-        const auto reading = MultipartReader::read(
-            "multipart/form-data; boundary=-----KVRequestBoundary-----", m_server->requests().first().body);
+        const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
+                                                   m_server->requests().first().body);
         QVERIFY(reading);
         const auto fields = reading->fields();
         QCOMPARE(fields.size(), 11);

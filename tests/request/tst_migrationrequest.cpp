@@ -21,8 +21,8 @@ RequestFields oneField(const QString &name, const QString &value)
 
 QByteArray part(const QByteArray &name, const QByteArray &value)
 {
-    return "-------KVRequestBoundary-----\r\nContent-Disposition: form-data; name=\"" + name
-           + "\"\r\n\r\n" + value + "\r\n";
+    return "-------KVRequestBoundary-----\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+        + "\r\n";
 }
 
 const QByteArray closing = "-------KVRequestBoundary-------\r\n";
@@ -43,8 +43,10 @@ private slots:
                                    << "https://www.tarnvik.com/ressources/quorvane/migration2.php";
         QTest::newRow("with port") << "https://127.0.0.1:4443"
                                    << "https://127.0.0.1:4443/ressources/quorvane/migration2.php";
-        QTest::newRow("no host") << "" << "";
-        QTest::newRow("not a URL") << "https://exa mple.com" << "";
+        QTest::newRow("no host") << ""
+                                 << "";
+        QTest::newRow("not a URL") << "https://exa mple.com"
+                                   << "";
     }
 
     void endpoint()
@@ -103,16 +105,19 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("valueBytes");
 
-        QTest::newRow("empty value") << "feedback" << "" << QByteArray();
-        QTest::newRow("CR LF inside and at the end") << "appName" << "two\r\nlines\r\n"
+        QTest::newRow("empty value") << "feedback"
+                                     << "" << QByteArray();
+        QTest::newRow("CR LF inside and at the end") << "appName"
+                                                     << "two\r\nlines\r\n"
                                                      << QByteArray("two\r\nlines\r\n");
-        QTest::newRow("double quotes") << "name" << "\"Ann\" <a@b.cd>" << QByteArray("\"Ann\" <a@b.cd>");
+        QTest::newRow("double quotes") << "name"
+                                       << "\"Ann\" <a@b.cd>" << QByteArray("\"Ann\" <a@b.cd>");
         QTest::newRow("the boundary text inside a line")
-            << "email" << "x-----KVRequestBoundary-----y" << QByteArray("x-----KVRequestBoundary-----y");
-        QTest::newRow("two-byte character") << "lang" << QString::fromUtf8("\u00e9")
-                                            << QByteArray("\xc3\xa9");
-        QTest::newRow("astral character") << "type" << QString::fromUtf8("\U0001F600")
-                                          << QByteArray("\xf0\x9f\x98\x80");
+            << "email"
+            << "x-----KVRequestBoundary-----y" << QByteArray("x-----KVRequestBoundary-----y");
+        QTest::newRow("two-byte character") << "lang" << QString::fromUtf8("\u00e9") << QByteArray("\xc3\xa9");
+        QTest::newRow("astral character")
+            << "type" << QString::fromUtf8("\U0001F600") << QByteArray("\xf0\x9f\x98\x80");
         QTest::newRow("non-ASCII name") << QString::fromUtf8("pr\u00e9nom") << "v" << QByteArray("v");
     }
 
@@ -123,8 +128,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, valueBytes);
 
-        const UrlRequest request = makeMigrationRequest(QUrl("https://h.example/p"),
-                                                        oneField(name, value), boundary);
+        const UrlRequest request = makeMigrationRequest(QUrl("https://h.example/p"), oneField(name, value), boundary);
         const QByteArray expected = part(name.toUtf8(), valueBytes) + closing;
         QCOMPARE(request.body, expected);
         QCOMPARE(request.body.size(), 76 + name.toUtf8().size() + valueBytes.size() + 33);
@@ -151,10 +155,11 @@ private slots:
         QTest::addColumn<bool>("leftOut");
 
         const QString delimiter = QStringLiteral("-------KVRequestBoundary-----");
-        QTest::newRow("forged part after CR LF")
-            << "anna@example.com\r\n" + delimiter + "\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\n"
-                   "Free-licence\r\n" + delimiter + "\r\nContent-Disposition: form-data; name=\"extra\"\r\n\r\nx"
-            << true;
+        QTest::newRow("forged part after CR LF") << "anna@example.com\r\n" + delimiter
+                + "\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\n"
+                  "Free-licence\r\n"
+                + delimiter + "\r\nContent-Disposition: form-data; name=\"extra\"\r\n\r\nx"
+                                                 << true;
         QTest::newRow("after a bare LF") << "a\n" + delimiter + "\nb" << true;
         QTest::newRow("after a bare CR") << "a\r" + delimiter + "\rb" << true;
         QTest::newRow("at the start of the value") << delimiter + "\r\nb" << true;
@@ -227,8 +232,8 @@ private slots:
 
         // A bad boundary leaves neither parts nor a closing delimiter; the
         // length still matches what was built.
-        const UrlRequest request = makeMigrationRequest(QUrl("https://h.example/p"),
-                                                        oneField("lang", "en"), loneSurrogate);
+        const UrlRequest request =
+            makeMigrationRequest(QUrl("https://h.example/p"), oneField("lang", "en"), loneSurrogate);
         QCOMPARE(request.body, QByteArray());
         QCOMPARE(request.headerFields.value(1).second, QByteArray("0"));
     }
@@ -283,8 +288,8 @@ private slots:
 
     void timeoutIsHandedIn()
     {
-        const UrlRequest request = makeMigrationRequest(QUrl("https://h.example/p"), RequestFields(),
-                                                        boundary, std::chrono::milliseconds(250));
+        const UrlRequest request = makeMigrationRequest(QUrl("https://h.example/p"), RequestFields(), boundary,
+                                                        std::chrono::milliseconds(250));
         QCOMPARE(request.timeoutInterval, std::chrono::milliseconds(250));
     }
 };

@@ -58,8 +58,7 @@ private slots:
 
         Delivered delivered;
         QObject receiver;
-        RequestBuilding building(endpoint, fields, boundary, std::chrono::seconds(7), receiver,
-                                 recorder(delivered));
+        RequestBuilding building(endpoint, fields, boundary, std::chrono::seconds(7), receiver, recorder(delivered));
         QCOMPARE(delivered.count, 0); // never from within the constructor
         QTRY_COMPARE_WITH_TIMEOUT(delivered.count, 1, patience);
         QCOMPARE(delivered.thread, QThread::currentThread());

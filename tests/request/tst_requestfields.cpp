@@ -294,11 +294,15 @@ private slots:
         QTest::newRow("empty input gives empty text") << "key" << QByteArray() << OptionalText(QString());
         QTest::newRow("shorter than the key") << "AB" << QByteArray("\x20", 1) << OptionalText("a");
         // "AB" XOR "  " = "ab"; the key restarts at its first byte.
-        QTest::newRow("longer than the key") << "AB" << QByteArray("\x20\x20\x20\x20\x20", 5) << OptionalText("abab" "a");
-        QTest::newRow("zero key bytes leave the input") << QString(QChar(0)) << QByteArray("\xc3\xa9") << OptionalText(QString::fromUtf8("\u00e9"));
+        QTest::newRow("longer than the key") << "AB" << QByteArray("\x20\x20\x20\x20\x20", 5)
+                                             << OptionalText("abab"
+                                                             "a");
+        QTest::newRow("zero key bytes leave the input")
+            << QString(QChar(0)) << QByteArray("\xc3\xa9") << OptionalText(QString::fromUtf8("\u00e9"));
         QTest::newRow("result is invalid UTF-8") << "A" << QByteArray("\xbe") << OptionalText(); // 0xff
         QTest::newRow("result is a cut sequence") << QString(QChar(0)) << QByteArray("a\xc3") << OptionalText();
-        QTest::newRow("result is an encoded surrogate") << QString(QChar(0)) << QByteArray("\xed\xa0\x80") << OptionalText();
+        QTest::newRow("result is an encoded surrogate")
+            << QString(QChar(0)) << QByteArray("\xed\xa0\x80") << OptionalText();
         QTest::newRow("non-ASCII key uses its UTF-8 bytes")
             << QString::fromUtf8("\u00e9") << QByteArray("\xc3\xa9\xc3\xa9") << OptionalText(QString(4, QChar(0)));
     }
@@ -344,7 +348,8 @@ private slots:
     {
         const QString key = migrationIdKey();
         QCOMPARE(key.size(), 20);
-        QVERIFY(std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }));
+        QVERIFY(
+            std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }));
         QCOMPARE(migrationIdBytes.size(), size_t(19));
 
         const QByteArray stored(reinterpret_cast<const char *>(migrationIdBytes.data()), 19);

@@ -1,6 +1,6 @@
 #include "app/MigratorApplication.h"
-#include "platform/Controls.h"
 #include "files/DirectoryWalk.h"
+#include "platform/Controls.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
@@ -8,24 +8,24 @@
 
 #include <QAbstractItemView>
 #include <QBuffer>
-#include <QFileSystemModel>
-#include <QImage>
-#include <QtEndian>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QLabel>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 using BundleFixture::Format;
 
@@ -66,8 +66,8 @@ QStringList applicationsInWalkOrder(const QString &folder)
 // until the walk really yields the product last.
 QString folderWithProductLast(const QString &parent)
 {
-    const QStringList others{"Calendar", "Notes", "Mail", "Maps", "Photos", "Music",
-                             "Books", "Clock", "Weather", "Stocks", "Podcasts", "Reminders"};
+    const QStringList others{"Calendar", "Notes", "Mail",    "Maps",   "Photos",   "Music",
+                             "Books",    "Clock", "Weather", "Stocks", "Podcasts", "Reminders"};
     const QStringList products{"Quorvane", "Quorvane 4", "Quorvane (2)", "Quorvane copy"};
     int attempt = 0;
     for (const QString &product : products) {
@@ -119,18 +119,15 @@ public:
         return window;
     }
 
-    static bool onRequestForm(Window &window)
-    {
-        return window.outlets().mainTabs->currentIndex() == 1;
-    }
+    static bool onRequestForm(Window &window) { return window.outlets().mainTabs->currentIndex() == 1; }
 
     static bool onInvalidApplication(Window &window)
     {
         const auto &outlets = window.outlets();
         return outlets.mainTabs->currentIndex() == 2
-               && outlets.messageTitle->text() == window.app.strings().text("error_invalid_app")
-               && outlets.messageErrorField->text().isEmpty() && !outlets.messageBackButton->isHidden()
-               && Controls::tag(*outlets.messageBackButton) == 0;
+            && outlets.messageTitle->text() == window.app.strings().text("error_invalid_app")
+            && outlets.messageErrorField->text().isEmpty() && !outlets.messageBackButton->isHidden()
+            && Controls::tag(*outlets.messageBackButton) == 0;
     }
 
     // The field that takes the keyboard whenever the window is active.
@@ -189,8 +186,8 @@ public:
     static QAbstractItemView *shownFileView(ApplicationPanel &panel)
     {
         for (auto *view : panel.findChildren<QAbstractItemView *>()) {
-            if (view->isVisible() && (view->objectName() == QLatin1String("listView")
-                                      || view->objectName() == QLatin1String("treeView")))
+            if (view->isVisible()
+                && (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView")))
                 return view;
         }
         return nullptr;
@@ -214,10 +211,9 @@ private slots:
         QVERIFY(m_folder.isValid());
         m_root.setPath(m_folder.path());
         m_product = BundleFixture::makeApp(m_root.filePath("Applications"), "Quorvane.app",
-                                           BundleFixture::quorvaneInfo(), Format::Xml,
-                                           QByteArray("\x30\x82 receipt"));
-        m_other = BundleFixture::makeApp(m_root.filePath("Applications"), "Other.app",
-                                         withIdentifier("org.example.Other"));
+                                           BundleFixture::quorvaneInfo(), Format::Xml, QByteArray("\x30\x82 receipt"));
+        m_other =
+            BundleFixture::makeApp(m_root.filePath("Applications"), "Other.app", withIdentifier("org.example.Other"));
         QVERIFY(m_root.mkpath("Applications/Utilities"));
         QVERIFY(QFile::link(m_product, m_root.filePath("Shortcut.app")));
         m_productLast = folderWithProductLast(m_root.filePath("Drops"));
@@ -239,8 +235,7 @@ private slots:
         QTest::newRow("prefix only") << QVariant("com.tarnvik.Quorvan") << Format::Binary << false;
         QTest::newRow("another application") << QVariant("org.example.Other") << Format::Xml << false;
         QTest::newRow("identifier is a number") << QVariant(20) << Format::Binary << false;
-        QTest::newRow("identifier is a list") << QVariant(QVariantList{"com.tarnvik.Quorvane"}) << Format::Xml
-                                              << false;
+        QTest::newRow("identifier is a list") << QVariant(QVariantList{"com.tarnvik.Quorvane"}) << Format::Xml << false;
         QTest::newRow("no identifier") << QVariant() << Format::Xml << false;
     }
 
@@ -318,8 +313,7 @@ private slots:
 
         const QString mixed = m_root.relativeFilePath(m_productLast);
         const QString mixedFolder = QFileInfo(mixed).path();
-        QTest::newRow("folder in which the walk meets the product last")
-            << QStringList{mixedFolder} << mixed << true;
+        QTest::newRow("folder in which the walk meets the product last") << QStringList{mixedFolder} << mixed << true;
         QTest::newRow("another application, then the product")
             << QStringList{"Applications/Other.app", "Applications/Quorvane.app"} << "Applications/Quorvane.app"
             << true;
@@ -345,7 +339,8 @@ private slots:
         QVERIFY(dropOnWindow(*window, urls));
 
         QTRY_VERIFY(window->app.delegate().appLocation().has_value());
-        QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_root.filePath(chosen))));
+        QCOMPARE(window->app.delegate().appLocation(),
+                 std::optional<QUrl>(QUrl::fromLocalFile(m_root.filePath(chosen))));
         QCOMPARE(onRequestForm(*window), product);
         QCOMPARE(onInvalidApplication(*window), !product);
     }
@@ -439,7 +434,8 @@ private slots:
         QVERIFY(stop->isVisible());
         QVERIFY(looked.tryAcquire(1, 5000));
         if (withEscape)
-            QTest::keyClick(window->app.window().findChild<QPushButton *>(QStringLiteral("chooseButton")), Qt::Key_Escape);
+            QTest::keyClick(window->app.window().findChild<QPushButton *>(QStringLiteral("chooseButton")),
+                            Qt::Key_Escape);
         else
             QTest::mouseClick(stop, Qt::LeftButton);
 

@@ -125,16 +125,15 @@ private slots:
         QTest::newRow("the search stops at the item that passes")
             << QStringList{"Other.app", "Apps", "Quorvane.app"} << app << "Apps/Quorvane.app" << true << true
             << QStringList{"Other.app", "Apps/Quorvane.app"} << "Apps/Quorvane.app";
-        QTest::newRow("none passes: the first")
-            << QStringList{"Other.app", "Apps"} << app << "Missing.app" << true << true
-            << QStringList{"Other.app", "Apps/Quorvane.app"} << "Other.app";
-        QTest::newRow("nothing acceptable") << QStringList{"fake.app", "Kit.framework"} << app << "" << false
-                                            << false << QStringList{} << "";
+        QTest::newRow("none passes: the first") << QStringList{"Other.app", "Apps"} << app << "Missing.app" << true
+                                                << true << QStringList{"Other.app", "Apps/Quorvane.app"} << "Other.app";
+        QTest::newRow("nothing acceptable")
+            << QStringList{"fake.app", "Kit.framework"} << app << "" << false << false << QStringList{} << "";
         // Taken at once, before the search shows there is nothing to deliver.
-        QTest::newRow("folder without applications") << QStringList{"Empty"} << app << "" << true << true
-                                                     << QStringList{} << "";
-        QTest::newRow("no file URLs") << QStringList{"https://example.org/Quorvane.app"} << app << "" << false
-                                      << false << QStringList{} << "";
+        QTest::newRow("folder without applications")
+            << QStringList{"Empty"} << app << "" << true << true << QStringList{} << "";
+        QTest::newRow("no file URLs") << QStringList{"https://example.org/Quorvane.app"} << app << "" << false << false
+                                      << QStringList{} << "";
         QTest::newRow("folder mode") << QStringList{"Quorvane.app", "Empty", "fake.app", "Apps"}
                                      << QStringList{"folder"} << "" << true << true << QStringList{"Empty", "Apps"}
                                      << "Empty";

@@ -68,8 +68,8 @@ private slots:
         QTest::newRow("application") << "Quorvane.app" << app << true << QStringList{"Quorvane.app"};
         QTest::newRow("application in capitals") << "QUORVANE.APP" << app << true << QStringList{"QUORVANE.APP"};
         QTest::newRow("another package") << "Kit.framework" << app << false << QStringList{};
-        QTest::newRow("another package, expected") << "Kit.framework" << QStringList{"app", "framework"} << true
-                                                   << QStringList{"Kit.framework"};
+        QTest::newRow("another package, expected")
+            << "Kit.framework" << QStringList{"app", "framework"} << true << QStringList{"Kit.framework"};
         QTest::newRow("expected entry in capitals") << "Quorvane.app" << QStringList{"APP"} << false << QStringList{};
         QTest::newRow("plain file named .app") << "fake.app" << app << false << QStringList{};
         QTest::newRow("pipe named .app") << "pipe.app" << app << false << QStringList{};
@@ -122,8 +122,7 @@ private slots:
     {
         const DropAcceptance rules({"app"}, false);
         const QList<QUrl> dropped{url("Quorvane.app"), url("fake.app"), url("Loop"), url("Quorvane.app")};
-        QCOMPARE(relative(rules.acceptedFiles(dropped)),
-                 (QStringList{"Quorvane.app", "Loop/Q.app", "Quorvane.app"}));
+        QCOMPARE(relative(rules.acceptedFiles(dropped)), (QStringList{"Quorvane.app", "Loop/Q.app", "Quorvane.app"}));
     }
 
     void choose_data()
@@ -134,8 +133,7 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: none
 
         QTest::newRow("no test: all of them, the first chosen")
-            << QStringList{"Quorvane.app", "Loop"} << "" << QStringList{"Quorvane.app", "Loop/Q.app"}
-            << "Quorvane.app";
+            << QStringList{"Quorvane.app", "Loop"} << "" << QStringList{"Quorvane.app", "Loop/Q.app"} << "Quorvane.app";
         QTest::newRow("none passes: all of them, the first chosen")
             << QStringList{"fake.app", "Loop", "QUORVANE.APP"} << "Quorvane.app"
             << QStringList{"Loop/Q.app", "QUORVANE.APP"} << "Loop/Q.app";
@@ -143,13 +141,12 @@ private slots:
             << QStringList{"fake.app", "Loop", "Quorvane.app", "QUORVANE.APP"} << "Quorvane.app"
             << QStringList{"Loop/Q.app", "Quorvane.app"} << "Quorvane.app";
         QTest::newRow("the first passes: no folder is searched")
-            << QStringList{"Quorvane.app", "Plain"} << "Quorvane.app" << QStringList{"Quorvane.app"}
-            << "Quorvane.app";
+            << QStringList{"Quorvane.app", "Plain"} << "Quorvane.app" << QStringList{"Quorvane.app"} << "Quorvane.app";
         QTest::newRow("a find in a folder passes")
             << QStringList{"QUORVANE.APP", "Loop", "Quorvane.app"} << "Loop/Q.app"
             << QStringList{"QUORVANE.APP", "Loop/Q.app"} << "Loop/Q.app";
-        QTest::newRow("nothing accepted") << QStringList{"fake.app", "Kit.framework"} << "Quorvane.app"
-                                          << QStringList{} << "";
+        QTest::newRow("nothing accepted")
+            << QStringList{"fake.app", "Kit.framework"} << "Quorvane.app" << QStringList{} << "";
     }
 
     void choose()
@@ -185,8 +182,8 @@ private slots:
         QCOMPARE(finds.size(), 3);
         for (qsizetype passing = 0; passing < finds.size(); ++passing) {
             QList<QUrl> tested;
-            const DropChoice choice = DropAcceptance({"app"}, false).choose(
-                {url("Plain"), url("Quorvane.app")}, [&](const QUrl &file) {
+            const DropChoice choice =
+                DropAcceptance({"app"}, false).choose({url("Plain"), url("Quorvane.app")}, [&](const QUrl &file) {
                     tested.append(file);
                     return file == finds.at(passing);
                 });
@@ -200,14 +197,15 @@ private slots:
     {
         std::stop_source stop;
         int tests = 0;
-        const DropChoice choice = DropAcceptance({"app"}, false).choose(
-            {url("Quorvane.app"), url("Plain"), url("QUORVANE.APP")},
-            [&](const QUrl &) {
-                ++tests;
-                stop.request_stop();
-                return false;
-            },
-            stop.get_token());
+        const DropChoice choice = DropAcceptance({"app"}, false)
+                                      .choose(
+                                          {url("Quorvane.app"), url("Plain"), url("QUORVANE.APP")},
+                                          [&](const QUrl &) {
+                                              ++tests;
+                                              stop.request_stop();
+                                              return false;
+                                          },
+                                          stop.get_token());
         QCOMPARE(tests, 1);
         QCOMPARE(relative(choice.files), QStringList{"Quorvane.app"});
     }
@@ -238,11 +236,9 @@ private slots:
         QTest::newRow("local file") << QList<QUrl>{app} << QList<QUrl>{app};
         QTest::newRow("localhost") << QList<QUrl>{QUrl("file://localhost/Applications/Quorvane.app")}
                                    << QList<QUrl>{app};
-        QTest::newRow("escaped characters")
-            << QList<QUrl>{QUrl("file:///tmp/Quorvane%20%232.app")}
-            << QList<QUrl>{QUrl::fromLocalFile("/tmp/Quorvane #2.app")};
-        QTest::newRow("another computer") << QList<QUrl>{QUrl("file://server/share/Quorvane.app")}
-                                          << QList<QUrl>{};
+        QTest::newRow("escaped characters") << QList<QUrl>{QUrl("file:///tmp/Quorvane%20%232.app")}
+                                            << QList<QUrl>{QUrl::fromLocalFile("/tmp/Quorvane #2.app")};
+        QTest::newRow("another computer") << QList<QUrl>{QUrl("file://server/share/Quorvane.app")} << QList<QUrl>{};
         QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/Quorvane.app")} << QList<QUrl>{};
         QTest::newRow("mixed, order kept")
             << QList<QUrl>{QUrl("https://example.org/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/a")}

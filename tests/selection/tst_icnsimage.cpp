@@ -56,7 +56,8 @@ private slots:
         QTest::newRow("not an icon file") << QByteArray("PK\x03\x04 zip") << 0;
         QTest::newRow("empty") << QByteArray() << 0;
         QTest::newRow("declared length past the end") << QByteArray(icns(medium)).chopped(1) << 0;
-        QTest::newRow("entry longer than the file") << icns(QByteArray("ic07") + bigEndian(0xffffffff) + png(16, Qt::red)) << 0;
+        QTest::newRow("entry longer than the file")
+            << icns(QByteArray("ic07") + bigEndian(0xffffffff) + png(16, Qt::red)) << 0;
         QTest::newRow("entry shorter than its header") << icns(QByteArray("ic07") + bigEndian(4) + medium) << 0;
         QTest::newRow("a broken PNG") << icns(entry("ic07", png(128, Qt::red).left(60))) << 0;
         QTest::newRow("entries after a broken one are lost") << icns(QByteArray("ic07") + bigEndian(3) + medium) << 0;

@@ -17,7 +17,7 @@ class TestProductIdentity : public QObject
 private slots:
     void identity_data()
     {
-        QTest::addColumn<QVariant>("identifier"); // invalid: no bundle at all
+        QTest::addColumn<QVariant>("identifier");          // invalid: no bundle at all
         QTest::addColumn<QVariant>("localizedIdentifier"); // in fr.lproj; invalid: none
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("product");
@@ -50,9 +50,9 @@ private slots:
         else
             BundleFixture::writeFile(path, "a plain file");
         if (localizedIdentifier.isValid())
-            BundleFixture::writeFile(path + "/Contents/Resources/fr.lproj/InfoPlist.strings",
-                                     BundleFixture::propertyList({{"CFBundleIdentifier", localizedIdentifier}},
-                                                                 Format::Xml));
+            BundleFixture::writeFile(
+                path + "/Contents/Resources/fr.lproj/InfoPlist.strings",
+                BundleFixture::propertyList({{"CFBundleIdentifier", localizedIdentifier}}, Format::Xml));
 
         const std::optional<QString> code = language.isEmpty() ? std::nullopt : std::optional<QString>(language);
         QCOMPARE(isProductBundle(QUrl::fromLocalFile(path), code), product);

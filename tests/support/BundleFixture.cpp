@@ -91,8 +91,8 @@ void writeFile(const QString &path, const QByteArray &contents)
         qFatal("BundleFixture: cannot write %s", qPrintable(path));
 }
 
-QString makeApp(const QString &parentFolder, const QString &name, const QVariantMap &info,
-                Format format, const std::optional<QByteArray> &receipt)
+QString makeApp(const QString &parentFolder, const QString &name, const QVariantMap &info, Format format,
+                const std::optional<QByteArray> &receipt)
 {
     const QString bundle = QDir(parentFolder).filePath(name);
     const QDir contents(bundle + QStringLiteral("/Contents"));

@@ -17,8 +17,7 @@ enum class Format { Xml, Binary };
 QVariantMap quorvaneInfo();
 
 // Makes parentFolder/name and returns its path.
-QString makeApp(const QString &parentFolder, const QString &name, const QVariantMap &info,
-                Format format = Format::Xml,
+QString makeApp(const QString &parentFolder, const QString &name, const QVariantMap &info, Format format = Format::Xml,
                 const std::optional<QByteArray> &receipt = std::nullopt);
 
 // The property list of the map, in the given form.

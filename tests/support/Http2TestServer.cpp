@@ -44,16 +44,18 @@ Http2TestServer::Http2TestServer(const TestCertificate &certificate, const QStri
         m_error = QStringLiteral("the certificate cannot be written");
         return;
     }
-    m_process.start(python, {QStringLiteral(QUORVANE_TEST_SUPPORT_DIR "/http2_server.py"),
-                             QStringLiteral("--cert"), certificatePath, QStringLiteral("--key"), keyPath,
-                             QStringLiteral("--script"), script.join(QLatin1Char(','))});
+    m_process.start(python,
+                    {QStringLiteral(QUORVANE_TEST_SUPPORT_DIR "/http2_server.py"), QStringLiteral("--cert"),
+                     certificatePath, QStringLiteral("--key"), keyPath, QStringLiteral("--script"),
+                     script.join(QLatin1Char(','))});
     if (!m_process.waitForStarted(30000)) {
         m_error = QStringLiteral("the server does not start");
         return;
     }
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(30000)) {
-            m_error = QStringLiteral("the server says nothing: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+            m_error =
+                QStringLiteral("the server says nothing: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
             return;
         }
     }

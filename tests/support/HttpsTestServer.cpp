@@ -13,13 +13,20 @@ const QByteArray headerEnd = QByteArrayLiteral("\r\n\r\n");
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -58,8 +65,7 @@ bool takeRequest(QByteArray &buffer, RecordedRequest &request)
 
 QByteArray responseHead(const ScriptedReply &reply, qsizetype contentLength)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-                      + reasonPhrase(reply.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
@@ -146,8 +152,7 @@ void HttpsTestServer::readFrom(QTcpSocket *socket)
 
 void HttpsTestServer::answer(QTcpSocket *socket)
 {
-    ScriptedReply reply = m_replies.isEmpty() ? ScriptedReply::json(500, "no reply scripted")
-                                              : m_replies.takeFirst();
+    ScriptedReply reply = m_replies.isEmpty() ? ScriptedReply::json(500, "no reply scripted") : m_replies.takeFirst();
     switch (reply.kind) {
     case ScriptedReply::Kind::respond:
         socket->write(responseHead(reply, reply.body.size()) + reply.body);

@@ -35,8 +35,7 @@ QList<std::pair<QString, QByteArray>> MultipartReading::fields() const
 
 namespace MultipartReader {
 
-std::optional<MultipartReading> read(const QByteArray &contentType, const QByteArray &body,
-                                     QString *error)
+std::optional<MultipartReading> read(const QByteArray &contentType, const QByteArray &body, QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -47,8 +46,8 @@ std::optional<MultipartReading> read(const QByteArray &contentType, const QByteA
     if (python.isEmpty())
         return fail(QStringLiteral("python3 is not installed"));
     QProcess process;
-    process.start(python, {QStringLiteral(QUORVANE_TEST_SUPPORT_DIR "/multipart_fields.py"),
-                           QString::fromLatin1(contentType)});
+    process.start(python,
+                  {QStringLiteral(QUORVANE_TEST_SUPPORT_DIR "/multipart_fields.py"), QString::fromLatin1(contentType)});
     if (!process.waitForStarted(30000))
         return fail(QStringLiteral("python3 does not start"));
     process.write(body);

@@ -33,7 +33,6 @@ struct MultipartReading
 namespace MultipartReader {
 
 // Nothing when python3 cannot be run; error() then says why.
-std::optional<MultipartReading> read(const QByteArray &contentType, const QByteArray &body,
-                                     QString *error = nullptr);
+std::optional<MultipartReading> read(const QByteArray &contentType, const QByteArray &body, QString *error = nullptr);
 
 } // namespace MultipartReader

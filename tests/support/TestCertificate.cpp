@@ -26,17 +26,27 @@ TestCertificate::TestCertificate()
     const QString keyPath = folder.filePath(QStringLiteral("key.pem"));
     const QString certificatePath = folder.filePath(QStringLiteral("certificate.pem"));
     QProcess process;
-    process.start(openssl, {
-        QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-nodes"),
-        QStringLiteral("-newkey"), QStringLiteral("ec"),
-        QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-        QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath,
-        QStringLiteral("-days"), QStringLiteral("2"),
-        QStringLiteral("-subj"), QStringLiteral("/CN=Quorvane test server"),
-        QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-    });
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    process.start(openssl,
+                  {
+                      QStringLiteral("req"),
+                      QStringLiteral("-x509"),
+                      QStringLiteral("-nodes"),
+                      QStringLiteral("-newkey"),
+                      QStringLiteral("ec"),
+                      QStringLiteral("-pkeyopt"),
+                      QStringLiteral("ec_paramgen_curve:prime256v1"),
+                      QStringLiteral("-keyout"),
+                      keyPath,
+                      QStringLiteral("-out"),
+                      certificatePath,
+                      QStringLiteral("-days"),
+                      QStringLiteral("2"),
+                      QStringLiteral("-subj"),
+                      QStringLiteral("/CN=Quorvane test server"),
+                      QStringLiteral("-addext"),
+                      QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
+                  });
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         m_error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
         return;
     }
