@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "network/UrlLoaderModule.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
@@ -162,6 +163,15 @@ private slots:
     {
         User user;
         QCOMPARE(run(user, {"--version"}).out.value(0), QStringLiteral("Quorvane Migrator " QUORVANE_PROJECT_VERSION));
+    }
+
+    // A program started from the build folder sends with the module built
+    // beside it, as an installed one does with its private folder's.
+    void theProgramFindsItsNetworkModule()
+    {
+        const QString module = UrlLoaderModule::standardLocation(QFileInfo(program).absolutePath());
+        QVERIFY2(!module.isEmpty(), qPrintable(QFileInfo(program).absolutePath()));
+        QVERIFY(UrlLoaderModule::makeLoader(module));
     }
 
     void otherArgumentsAreRefused_data()
