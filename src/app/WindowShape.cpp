@@ -10,6 +10,7 @@
 
 WindowShape::WindowShape(QMainWindow &window, QStackedWidget &pages, const QList<QLabel *> &headings)
     : QObject(&window)
+    , m_windowObject(&window)
     , m_window(&window)
     , m_pages(&pages)
     , m_openingHeight(window.height())
@@ -38,7 +39,9 @@ void WindowShape::refit()
 
 bool WindowShape::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window) {
+    // Compared by address: while the window is being destroyed, its events
+    // still pass here, and it is no longer a QMainWindow to a QPointer.
+    if (watched == m_windowObject) {
         switch (event->type()) {
         case QEvent::ApplicationFontChange:
         case QEvent::FontChange:
@@ -55,7 +58,7 @@ bool WindowShape::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_window->centralWidget() && event->type() == QEvent::Resize) {
+    } else if (event->type() == QEvent::Resize && m_window && watched == m_window->centralWidget()) {
         centreText();
     }
     return QObject::eventFilter(watched, event);

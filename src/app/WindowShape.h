@@ -48,6 +48,7 @@ private:
     void fit();
     int availableHeight() const;
 
+    const QObject *const m_windowObject; // identity only, also while it is destroyed
     QPointer<QMainWindow> m_window;
     QPointer<QStackedWidget> m_pages;
     QList<QPointer<QLabel>> m_headings;
