@@ -27,7 +27,7 @@ bool showsItsText(const QLineEdit &field)
 EditMenu::EditMenu(QWidget &window, QMenu &menu, const Actions &actions)
     : QObject(&window)
     , m_window(&window)
-    , m_actions(actions)
+    , m_actions{actions.undo, actions.redo, actions.cut, actions.copy, actions.paste, actions.selectAll}
 {
     connect(m_actions.undo, &QAction::triggered, this, [this] {
         if (auto *field = qobject_cast<QLineEdit *>(target()))
@@ -75,6 +75,8 @@ void EditMenu::follow(QWidget *focused)
 
 void EditMenu::update()
 {
+    if (!m_actions.areAllThere())
+        return;
     QWidget *focused = target();
     auto *field = qobject_cast<QLineEdit *>(focused);
     QLabel *label = selectableLabel(focused);

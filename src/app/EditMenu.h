@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QAction>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
-class QAction;
 class QMenu;
 class QWidget;
 
@@ -37,8 +37,16 @@ private:
     void copy();
     void selectAll();
 
+    // The items, held weakly: the window deletes them before it lets go of
+    // its focus, which still reaches follow().
+    struct Items
+    {
+        QPointer<QAction> undo, redo, cut, copy, paste, selectAll;
+        bool areAllThere() const { return undo && redo && cut && copy && paste && selectAll; }
+    };
+
     QPointer<QWidget> m_window;
-    Actions m_actions;
+    Items m_actions;
     QMetaObject::Connection m_textChanged;
     QMetaObject::Connection m_selectionChanged;
 };
