@@ -1,13 +1,13 @@
 #include "app/AppEnvironment.h"
-#include "app/CommandLine.h"
-#include "app/GraphicalSession.h"
 #include "app/MigratorApplication.h"
-#include "app/SingleInstance.h"
 #include "files/SystemSpecific.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
 #include "platform/ArtworkStyle.h"
 #include "platform/StringTable.h"
+#include "startup/CommandLine.h"
+#include "startup/GraphicalSession.h"
+#include "startup/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>

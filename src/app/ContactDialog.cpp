@@ -1,8 +1,8 @@
 #include "app/ContactDialog.h"
 
-#include "app/ReadOnlyField.h"
 #include "localization/Localizable.h"
 #include "platform/Workspace.h"
+#include "widgets/ReadOnlyField.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

@@ -1,11 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/ChosenCopyView.h"
-#include "app/EditMenu.h"
-#include "app/KeyRepeatGuard.h"
 #include "app/RequestContentsView.h"
 #include "app/WindowAccessibility.h"
-#include "app/WindowShape.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
@@ -13,6 +10,9 @@
 #include "platform/StringTable.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
+#include "widgets/EditMenu.h"
+#include "widgets/KeyRepeatGuard.h"
+#include "widgets/WindowShape.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/AppEnvironment.h"
 #include "app/MainWindow.h"
-#include "app/MnemonicFocus.h"
 #include "platform/StringTable.h"
+#include "widgets/MnemonicFocus.h"
 
 #include <QTranslator>
 

@@ -1,6 +1,6 @@
-#include "app/SingleInstance.h"
 #include "network/UrlLoaderModule.h"
 #include "platform/StringTable.h"
+#include "startup/SingleInstance.h"
 
 #include <QDir>
 #include <QFileInfo>

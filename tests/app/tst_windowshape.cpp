@@ -1,7 +1,7 @@
 #include "app/MigratorApplication.h"
-#include "app/WindowShape.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
+#include "widgets/WindowShape.h"
 
 #include <QLabel>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/KeyRepeatGuard.h"
+#include "widgets/KeyRepeatGuard.h"
 
 #include <QKeyEvent>
 

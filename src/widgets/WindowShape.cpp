@@ -1,4 +1,4 @@
-#include "app/WindowShape.h"
+#include "widgets/WindowShape.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/DetailLabel.h"
+#include "widgets/DetailLabel.h"
 
 DetailLabel::DetailLabel(QWidget *parent)
     : QLabel(parent)

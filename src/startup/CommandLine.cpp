@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "startup/CommandLine.h"
 
-#include "localization/Localizable.h"
+#include "platform/StringTable.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -75,7 +75,7 @@ CommandLine::Reply CommandLine::interpret(const QStringList &arguments) const
 
 QString CommandLine::localized(const char *key) const
 {
-    return Localizable{QString::fromLatin1(key)}.localized(m_strings);
+    return m_strings.text(QString::fromLatin1(key));
 }
 
 QString CommandLine::helpText(const QString &program) const

@@ -1,4 +1,4 @@
-#include "app/ReadOnlyField.h"
+#include "widgets/ReadOnlyField.h"
 
 ReadOnlyField::ReadOnlyField(const QString &text, QWidget *parent)
     : QLineEdit(text, parent)

@@ -1,4 +1,4 @@
-#include "app/ExpanderButton.h"
+#include "widgets/ExpanderButton.h"
 
 #include <QAccessible>
 

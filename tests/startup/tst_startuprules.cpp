@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-#include "app/GraphicalSession.h"
 #include "platform/StringTable.h"
+#include "startup/CommandLine.h"
+#include "startup/GraphicalSession.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/MnemonicFocus.h"
+#include "widgets/MnemonicFocus.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>

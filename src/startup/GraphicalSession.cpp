@@ -1,4 +1,4 @@
-#include "app/GraphicalSession.h"
+#include "startup/GraphicalSession.h"
 
 namespace GraphicalSession {
 

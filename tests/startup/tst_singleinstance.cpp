@@ -1,5 +1,5 @@
 #include "app/MigratorApplication.h"
-#include "app/SingleInstance.h"
+#include "startup/SingleInstance.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
