@@ -220,6 +220,21 @@ class TestBundle : public QObject
     Q_OBJECT
 
 private slots:
+    // Parses one after another share one parser thread, started once: a
+    // thread (and its large stack) per parse made each parse cost far more
+    // than itself. First, so that no earlier parse (one that outlasted its
+    // time, and left its thread busy) adds a thread.
+    void parsesShareOneParserThread()
+    {
+        const QByteArray info = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Xml);
+        QVERIFY(PropertyList::parseDictionary(info));
+        const QStringList first = threadsNamed("plist parser");
+        QCOMPARE(first.size(), 1);
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(PropertyList::parseDictionary(info));
+        QCOMPARE(threadsNamed("plist parser"), first);
+    }
+
     void readsTheInformationDictionaryWithItsTypes_data()
     {
         QTest::addColumn<Format>("format");
@@ -395,19 +410,6 @@ private slots:
     }
 
     // The same files as the French InfoPlist.strings are ignored whole.
-    // Every parse runs on one parser thread, started once: a thread (and
-    // its large stack) per parse made each parse cost far more than itself.
-    void parsesShareOneParserThread()
-    {
-        const QByteArray info = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Xml);
-        QVERIFY(PropertyList::parseDictionary(info));
-        const QStringList first = threadsNamed("plist parser");
-        QCOMPARE(first.size(), 1);
-        for (int i = 0; i < 100; ++i)
-            QVERIFY(PropertyList::parseDictionary(info));
-        QCOMPARE(threadsNamed("plist parser"), first);
-    }
-
     void localizedStringsWithANulAreIgnored_data()
     {
         QTest::addColumn<QByteArray>("contents");
