@@ -356,22 +356,34 @@ private:
         }
         case PLIST_UID:
             return scalar<uint64_t, quint64>(node, plist_get_uid_val);
-        case PLIST_ARRAY: {
-            QVariantList list;
-            const uint32_t count = plist_array_get_size(node);
-            for (uint32_t i = 0; i < count; ++i) {
-                std::optional<QVariant> item = convert(plist_array_get_item(node, i), depth + 1);
-                if (!item)
-                    return std::nullopt;
-                list.append(std::move(*item));
-            }
-            return QVariant(list);
-        }
+        case PLIST_ARRAY:
+            return arrayValue(node, depth);
         case PLIST_DICT:
             return dictionaryValue(node, depth);
         default:
             return QVariant();
         }
+    }
+
+    // Walked with libplist's iterator: asking for each item by its index
+    // walks the list from its start every time.
+    std::optional<QVariant> arrayValue(plist_t node, int depth)
+    {
+        QVariantList list;
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iterator, &item);
+            if (!item)
+                break;
+            std::optional<QVariant> converted = convert(item, depth + 1);
+            if (!converted)
+                return std::nullopt;
+            list.append(std::move(*converted));
+        }
+        return QVariant(list);
     }
 
     std::optional<QVariant> dictionaryValue(plist_t node, int depth)

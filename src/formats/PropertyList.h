@@ -14,8 +14,9 @@
 // node count, XML well-formedness, no text or key that libplist would read
 // differently, a NUL above all); the parse itself on a parser thread with a
 // generous stack (see ParserThreads), where the conversion to Qt values
-// enforces the same limits again; and a time limit, after which the caller
-// gets no value and the parse stops at its next check. Anything it cannot read gives no value rather than a
+// enforces the same limits again, in time linear in the list's size; and a
+// time limit, after which the caller gets no value and the parse stops at
+// its next check. Anything it cannot read gives no value rather than a
 // crash or a hang. Texts are QStrings only when they are exact UTF-8.
 namespace PropertyList {
 
