@@ -374,7 +374,8 @@ private:
             return;
         }
         if (transfer->overdue) {
-            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::timedOut});
+            transfer->complete(std::nullopt, std::nullopt,
+                               TransportError{TransportError::timedOut, timeoutText(transfer->request.deadline())});
             return;
         }
 

@@ -425,6 +425,7 @@ private slots:
         const Completion completion = runTransfer(request);
         QVERIFY(completion.thread);
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
+        QCOMPARE(completion.error->what, QStringLiteral("timeout after 300 ms"));
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
     }
@@ -443,6 +444,7 @@ private slots:
         const Completion completion = runTransfer(request);
         QVERIFY(completion.thread);
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
+        QCOMPARE(completion.error->what, QStringLiteral("timeout after 2 s")); // for support, like the idle time-out
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
     }
