@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QSslError>
 #include <QTimer>
 
@@ -369,6 +370,16 @@ private:
         if (!transfer)
             return;
         transfer->reply = nullptr;
+        // Qt keeps the connection to the host, and with it a TLS context
+        // shared by every connection it makes there, whose session cache
+        // keeps every handshake's sessions (the server's certificate among
+        // them, some 8 KiB a handshake): each lost connection added to it.
+        // Sends are far apart and one at a time, so once nothing is in
+        // flight the connection goes, and the next send starts afresh.
+        const auto dropConnections = qScopeGuard([this] {
+            if (m_inFlight.isEmpty())
+                manager().clearConnectionCache();
+        });
         if (transfer->cancelled) {
             transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cancelled});
             return;

@@ -556,6 +556,25 @@ private slots:
         QVERIFY(!completion.response);
     }
 
+    // Qt would keep the connection for the next transfer, and with it the
+    // TLS sessions of every handshake it made there: once nothing is in
+    // flight, the loader lets it go, so that each send starts afresh.
+    void eachSendHasAConnectionOfItsOwn()
+    {
+        const QByteArray accepted = R"({"status":200,"error":""})";
+        m_server->setReplies({ScriptedReply::json(200, accepted), ScriptedReply::json(200, accepted)});
+        CompletionLog first;
+        CompletionLog second;
+        NetworkUrlLoader loader;
+        loader.startTransfer(post(m_server->siteRoot()), first.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(first.count(), 1, patience);
+        loader.startTransfer(post(m_server->siteRoot()), second.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(second.count(), 1, patience);
+        QCOMPARE(second.first().body, std::optional<QByteArray>(accepted));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_server->connectionCount(), 2);
+    }
+
     // An answer that invites caching is fetched again all the same.
     void noAnswerComesFromACache()
     {
