@@ -263,6 +263,8 @@ def main():
             send_rows(build, arguments.pairs, peer)
     own_rows(build, "walk_bench", "drop of a large folder (walk_bench)")
     own_rows(build, "answer_bench", "long refusal shown (answer_bench)")
+    own_rows(build, "panel_bench", "slow bundles in the panel (panel_bench)")
+    own_rows(build, "send_memory_bench", "memory over sends (send_memory_bench)")
     say(f"load average at end: {' '.join(f'{load:.2f}' for load in os.getloadavg())}")
 
 

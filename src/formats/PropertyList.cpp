@@ -1,5 +1,6 @@
 #include "formats/PropertyList.h"
 
+#include "formats/ParserThreads.h"
 #include "formats/Utf8.h"
 
 #include <QDateTime>
@@ -9,22 +10,15 @@
 #include <plist/plist.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
-
-#include <pthread.h>
 
 namespace PropertyList {
 namespace {
 
 constexpr char binaryMagic[] = "bplist00";
-constexpr size_t parserStackSize = 256u * 1024 * 1024; // virtual; pages are touched only as needed
 
 // --- Binary form: walk the object graph without recursion -----------------
 
@@ -314,6 +308,11 @@ QVariant scalar(plist_t node, void (*get)(plist_t, Value *))
 class Converter
 {
 public:
+    explicit Converter(std::chrono::steady_clock::time_point deadline)
+        : m_deadline(deadline)
+    {
+    }
+
     std::optional<QVariantMap> dictionary(plist_t root)
     {
         std::optional<QVariant> value = convert(root, 1);
@@ -328,6 +327,8 @@ private:
     std::optional<QVariant> convert(plist_t node, int depth)
     {
         if (depth > maximumDepth || ++m_nodes > maximumNodeCount)
+            return std::nullopt;
+        if (m_nodes % deadlineCheckInterval == 1 && std::chrono::steady_clock::now() > m_deadline)
             return std::nullopt;
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
@@ -355,22 +356,34 @@ private:
         }
         case PLIST_UID:
             return scalar<uint64_t, quint64>(node, plist_get_uid_val);
-        case PLIST_ARRAY: {
-            QVariantList list;
-            const uint32_t count = plist_array_get_size(node);
-            for (uint32_t i = 0; i < count; ++i) {
-                std::optional<QVariant> item = convert(plist_array_get_item(node, i), depth + 1);
-                if (!item)
-                    return std::nullopt;
-                list.append(std::move(*item));
-            }
-            return QVariant(list);
-        }
+        case PLIST_ARRAY:
+            return arrayValue(node, depth);
         case PLIST_DICT:
             return dictionaryValue(node, depth);
         default:
             return QVariant();
         }
+    }
+
+    // Walked with libplist's iterator: asking for each item by its index
+    // walks the list from its start every time.
+    std::optional<QVariant> arrayValue(plist_t node, int depth)
+    {
+        QVariantList list;
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iterator, &item);
+            if (!item)
+                break;
+            std::optional<QVariant> converted = convert(item, depth + 1);
+            if (!converted)
+                return std::nullopt;
+            list.append(std::move(*converted));
+        }
+        return QVariant(list);
     }
 
     std::optional<QVariant> dictionaryValue(plist_t node, int depth)
@@ -398,103 +411,11 @@ private:
         return QVariant(map);
     }
 
+    // The clock is read at the first node and then every so many.
+    static constexpr qint64 deadlineCheckInterval = 1024;
+
+    const std::chrono::steady_clock::time_point m_deadline;
     qint64 m_nodes = 0;
-};
-
-// libplist's readers and plist_free recurse once per nesting level, and so
-// does the conversion: all of it runs on one thread with a large stack. The
-// thread starts at the first parse and serves every later one in turn, so
-// that a parse costs no thread of its own; it ends with the program, after
-// the parses still queued.
-class ParserThread
-{
-public:
-    static constexpr char threadName[] = "plist parser";
-
-    static ParserThread &shared()
-    {
-        static ParserThread thread;
-        return thread;
-    }
-
-    ParserThread(const ParserThread &) = delete;
-    ParserThread &operator=(const ParserThread &) = delete;
-
-    // Runs the work on the parser thread and returns once it is done; false
-    // when there is no parser thread (the system refused to start one).
-    bool run(const std::function<void()> &work)
-    {
-        if (!m_started)
-            return false;
-        Job job{&work};
-        std::unique_lock lock(m_mutex);
-        m_jobs.push_back(&job);
-        m_wake.notify_one();
-        m_finished.wait(lock, [&job] { return job.done; });
-        return true;
-    }
-
-private:
-    struct Job
-    {
-        const std::function<void()> *work;
-        bool done = false;
-    };
-
-    ParserThread()
-    {
-        pthread_attr_t attributes;
-        if (pthread_attr_init(&attributes) != 0)
-            return;
-        m_started = pthread_attr_setstacksize(&attributes, parserStackSize) == 0
-            && pthread_create(&m_thread, &attributes, &ParserThread::serve, this) == 0;
-        pthread_attr_destroy(&attributes);
-        if (m_started)
-            pthread_setname_np(m_thread, threadName);
-    }
-
-    ~ParserThread()
-    {
-        if (!m_started)
-            return;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_one();
-        pthread_join(m_thread, nullptr);
-    }
-
-    static void *serve(void *self)
-    {
-        static_cast<ParserThread *>(self)->serve();
-        return nullptr;
-    }
-
-    void serve()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
-                return; // stopping, with nothing left to parse
-            Job *job = m_jobs.front();
-            m_jobs.pop_front();
-            lock.unlock();
-            (*job->work)();
-            lock.lock();
-            job->done = true;
-            m_finished.notify_all();
-        }
-    }
-
-    pthread_t m_thread{};
-    bool m_started = false;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;     // a job came, or the program ends
-    std::condition_variable m_finished; // a job is done
-    std::deque<Job *> m_jobs;
-    bool m_stopping = false;
 };
 
 } // namespace
@@ -508,22 +429,32 @@ bool isWithinLimits(const QByteArray &data)
     return xmlIsWithinLimits(data);
 }
 
-std::optional<QVariantMap> parseDictionary(const QByteArray &data)
+std::optional<QVariantMap> parseDictionary(const QByteArray &data, std::chrono::milliseconds timeLimit)
 {
-    if (data.isEmpty() || !isWithinLimits(data))
+    if (data.isEmpty() || data.size() > maximumFileSize)
         return std::nullopt;
 
-    std::optional<QVariantMap> result;
-    // The checked limits keep the recursion shallow; the parser thread's
-    // stack and the conversion's own limits keep a miscount harmless.
-    ParserThread::shared().run([&data, &result] {
-        plist_t root = nullptr;
-        plist_from_memory(data.constData(), uint32_t(data.size()), &root);
-        const PlistPointer owner(root);
-        if (root && plist_get_node_type(root) == PLIST_DICT)
-            result = Converter().dictionary(root);
-    });
-    return result;
+    // libplist's readers and plist_free recurse once per nesting level, and
+    // so does the conversion: the checked limits keep that shallow, and the
+    // parser thread's large stack and the conversion's own limits keep a
+    // miscount harmless. The work owns what it touches, since it may
+    // outlast this call.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto parsed = std::make_shared<std::optional<QVariantMap>>();
+    const bool ended = ParserThreads::run(
+        [data, deadline, parsed] {
+            if (!isWithinLimits(data))
+                return;
+            plist_t root = nullptr;
+            plist_from_memory(data.constData(), uint32_t(data.size()), &root);
+            const PlistPointer owner(root);
+            if (root && plist_get_node_type(root) == PLIST_DICT)
+                *parsed = Converter(deadline).dictionary(root);
+        },
+        deadline);
+    if (!ended)
+        return std::nullopt;
+    return std::move(*parsed);
 }
 
 } // namespace PropertyList

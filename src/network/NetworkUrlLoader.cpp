@@ -1,11 +1,14 @@
 #include "network/NetworkUrlLoader.h"
 
+#include "network/ContentDecoding.h"
+
 #include <QEventLoop>
 #include <QHash>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QSslError>
 #include <QTimer>
 
@@ -230,13 +233,14 @@ bool isSameOrigin(const QUrl &target, const QUrl &endpoint)
         && target.port(443) == endpoint.port(443);
 }
 
-// The request asks for the answer as it is: Qt's own decompression would
-// hand on what it made of a broken or cut stream as if it were the answer.
-// An answer in an encoding nobody asked for is none the loader can read.
-bool isEncoded(const QNetworkReply &reply)
+// The answer as the server meant it: what a server or a proxy compressed
+// all the same is decoded here, strictly, and its size limit applies to the
+// decoded bytes. Nothing when it cannot be decoded. `complete` is false
+// when the bytes taken stopped at the size limit.
+std::optional<QByteArray> decodedAnswer(const QNetworkReply &reply, const QByteArray &answer, bool complete)
 {
-    const QByteArray encoding = reply.rawHeader(QByteArrayLiteral("Content-Encoding")).trimmed();
-    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
+    return ContentDecoding::decode(reply.rawHeader(QByteArrayLiteral("Content-Encoding")), answer,
+                                   UrlLoader::maximumAnswerSize, complete);
 }
 
 bool keepsMethodAndBody(int status)
@@ -256,6 +260,11 @@ QNetworkRequest networkRequest(const UrlRequest &request)
     result.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
     for (const auto &[field, value] : request.headerFields)
         result.setRawHeader(field, value);
+    // The answer is a few dozen bytes: nothing is gained by compressing
+    // it, and asked for as it is, a server or proxy that honours the request
+    // sends no stream that could be cut or broken. Set by hand, the header
+    // also keeps Qt from decoding: it would hand on what it made of a broken
+    // or cut stream as if it were the answer.
     if (!result.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         result.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     if (!request.body.isEmpty()) {
@@ -361,12 +370,23 @@ private:
         if (!transfer)
             return;
         transfer->reply = nullptr;
+        // Qt keeps the connection to the host, and with it a TLS context
+        // shared by every connection it makes there, whose session cache
+        // keeps every handshake's sessions (the server's certificate among
+        // them, some 8 KiB a handshake): each lost connection added to it.
+        // Sends are far apart and one at a time, so once nothing is in
+        // flight the connection goes, and the next send starts afresh.
+        const auto dropConnections = qScopeGuard([this] {
+            if (m_inFlight.isEmpty())
+                manager().clearConnectionCache();
+        });
         if (transfer->cancelled) {
             transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cancelled});
             return;
         }
         if (transfer->overdue) {
-            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::timedOut});
+            transfer->complete(std::nullopt, std::nullopt,
+                               TransportError{TransportError::timedOut, timeoutText(transfer->request.deadline())});
             return;
         }
 
@@ -374,10 +394,7 @@ private:
         const std::optional<int> status =
             statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
         if (transfer->answerCut) {
-            if (isEncoded(*reply))
-                transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
-            else
-                transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+            completeWithAnswer(*transfer, *reply, status, false);
             return;
         }
 
@@ -412,11 +429,6 @@ private:
             transfer->complete(std::nullopt, std::nullopt, TransportError{transportErrorCode(error)});
             return;
         }
-        if (isEncoded(*reply)) {
-            transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
-            return;
-        }
-
         if (status && keepsMethodAndBody(*status)) {
             // A redirect that cannot be followed is no answer either: the
             // request stops here, and goes nowhere else.
@@ -424,8 +436,20 @@ private:
                 transfer->complete(std::nullopt, std::nullopt, TransportError{TransportError::redirectRefused});
             return;
         }
-        transfer->takeAnswer(*reply);
-        transfer->complete(std::move(transfer->answer), UrlResponse{reply->url(), status}, std::nullopt);
+        const bool cut = transfer->takeAnswer(*reply);
+        completeWithAnswer(*transfer, *reply, status, !cut);
+    }
+
+    static void completeWithAnswer(Transfer &transfer, const QNetworkReply &reply, std::optional<int> status,
+                                   bool complete)
+    {
+        std::optional<QByteArray> body = decodedAnswer(reply, transfer.answer, complete);
+        transfer.answer.clear();
+        if (!body) {
+            transfer.complete(std::nullopt, std::nullopt, TransportError{TransportError::cannotParseResponse});
+            return;
+        }
+        transfer.complete(std::move(body), UrlResponse{reply.url(), status}, std::nullopt);
     }
 
     // Sends the request again to the redirect's target when it is HTTPS on

@@ -21,16 +21,18 @@
 // The transfer fails with TransportError::timedOut when it has been idle
 // for its timeout, or has lasted past its deadline (UrlRequest::deadline()).
 // The answer is asked for as it is (Accept-Encoding: identity, unless the
-// request names another): one that Qt could not read as sent (broken
-// framing) or that comes encoded all the same (gzip, deflate, ...) is a
-// transport error, TransportError::cannotParseResponse, with neither body
-// nor response.
+// request names another); one that comes compressed all the same (gzip,
+// deflate or br) is decoded (see ContentDecoding). One that Qt could not
+// read as sent (broken framing), or whose coding is unknown, broken, cut
+// short or fails its checksum, is a transport error,
+// TransportError::cannotParseResponse, with neither body nor response.
 //
 // A request reaches the server at most once: when the connection breaks
 // after the request went out and before an answer came, the transfer fails
 // instead of sending the request again. An answer body longer than
-// maximumAnswerSize is not read to its end: the transfer stops and its first
-// maximumAnswerSize + 1 bytes are the body.
+// maximumAnswerSize, as sent or once decoded, is not read to its end: the
+// transfer stops and its first maximumAnswerSize + 1 (decoded) bytes are
+// the body.
 //
 // Destroying the loader cancels the transfers in flight (their completions
 // get TransportError::cancelled before the destructor returns) and ends the

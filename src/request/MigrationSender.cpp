@@ -17,9 +17,12 @@ MigrationSender::~MigrationSender()
     m_urlLoader.reset();
 }
 
-void MigrationSender::send(const QUrl &endpoint, RequestFields fields, const QString &boundary,
+bool MigrationSender::send(const QUrl &endpoint, RequestFields fields, const QString &boundary,
                            std::chrono::milliseconds timeout)
 {
+    // A second request could carry another address: one at a time, always.
+    if (isSending())
+        return false;
     m_wasTransferring = false;
     // Reading the receipt and writing the body take as long as the receipt
     // is large: they happen off the main thread, and the window stays live.
@@ -28,6 +31,7 @@ void MigrationSender::send(const QUrl &endpoint, RequestFields fields, const QSt
                                                        m_building.reset();
                                                        startTransfer(request);
                                                    });
+    return true;
 }
 
 void MigrationSender::startTransfer(const UrlRequest &request)
@@ -77,10 +81,13 @@ bool MigrationSender::cancel()
         return false;
     // Ending the loader cancels its transfer and waits for its thread, so
     // the completion has run by now: with the cancellation, or with an
-    // answer that came first and whose result is on its way.
+    // answer that came first and whose result is on its way. That result
+    // still ends the send: until it is delivered, no other starts.
     m_urlLoader.reset();
+    if (m_answered)
+        return false;
     m_transferring = false;
-    return !m_answered;
+    return true;
 }
 
 void MigrationSender::finish(const SendResult &result)

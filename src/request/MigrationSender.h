@@ -44,9 +44,14 @@ public:
     MigrationSender(QString networkModule, QString settingsFile, QObject *parent = nullptr);
     ~MigrationSender() override;
 
-    // Builds the request for the fields, then transfers it. Only one send
-    // at a time: the caller keeps its controls disabled until finished().
-    void send(const QUrl &endpoint, RequestFields fields, const QString &boundary, std::chrono::milliseconds timeout);
+    // Builds the request for the fields, then transfers it. One send at a
+    // time: while one is building, transferring or delivering its result,
+    // another is refused (false) and nothing else happens.
+    bool send(const QUrl &endpoint, RequestFields fields, const QString &boundary, std::chrono::milliseconds timeout);
+
+    // Whether a send is under way: from send() until its result is
+    // delivered or it is cancelled.
+    bool isSending() const { return m_building || m_transferring; }
 
     // Sends the finished request; handleAnswer() judges the reply on the
     // loader's thread and hands the result to this object's thread.

@@ -32,7 +32,8 @@ done
 grep -q "/quorvane-migrator/libquorvane-network.so\$" <<<"$contents" \
   || fail "package lacks the network module"
 
-# Exactly what the program loads: the libraries it links (dh_shlibdeps) and
+# Exactly what the program loads: the libraries it links (dh_shlibdeps; the
+# network module links zlib and brotli's decoder for compressed answers) and
 # the SVG icon engine that Qt loads at run time. The X11 platform plugin
 # comes with libqt6gui6; qt6-qpa-plugins holds only VNC and TUIO.
 names() { tr ',' '\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | grep -v '^$' | sort | tr '\n' ' '; }
@@ -40,7 +41,7 @@ depends=$(dpkg-deb -f "$deb" Depends | names)
 recommends=$(dpkg-deb -f "$deb" Recommends | names)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 "
+expected="libbrotli1 libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 zlib1g "
 [[ $depends == "$expected" ]] || fail "Depends should name $expected"
 [[ $recommends == "qt6-translations-l10n qt6-wayland " ]] || fail "Recommends should name Wayland and Qt's translations"
 

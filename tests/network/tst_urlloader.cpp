@@ -3,6 +3,8 @@
 #include "support/HttpsTestServer.h"
 #include "support/TestCertificate.h"
 
+#include "CompressedFixtures.h"
+
 #include <QTest>
 #include <QThread>
 
@@ -423,6 +425,7 @@ private slots:
         const Completion completion = runTransfer(request);
         QVERIFY(completion.thread);
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
+        QCOMPARE(completion.error->what, QStringLiteral("timeout after 300 ms"));
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
     }
@@ -441,42 +444,65 @@ private slots:
         const Completion completion = runTransfer(request);
         QVERIFY(completion.thread);
         QCOMPARE(completion.error.value().code, TransportError::timedOut);
+        QCOMPARE(completion.error->what, QStringLiteral("timeout after 2 s")); // for support, like the idle time-out
         QVERIFY(!completion.response);
         QVERIFY(!completion.body);
     }
 
-    // The answer is asked for as it is. One that comes encoded all the
-    // same, broken or not, is no answer the loader reads, whatever the
-    // status said: nothing of it is handed on.
-    void encodedAnswerIsATransportError_data()
+    // The answer is asked for as it is. One that comes compressed all the
+    // same (a proxy may do that) is decoded: whole, it is the answer, its
+    // size limit counting decoded bytes; cut short, broken or in an unknown
+    // coding, nothing of it is handed on, whatever the status said.
+    void encodedAnswers_data()
     {
-        QTest::addColumn<QByteArray>("encoding");
+        using namespace CompressedFixtures;
+        QTest::addColumn<QByteArray>("coding");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("gzip that is not") << QByteArray("gzip") << QByteArray(R"({"status":200,"error":""})");
-        QTest::newRow("gzip cut short") << QByteArray("gzip") << QByteArray::fromHex("1f8b0800000000000003abe6");
-        QTest::newRow("gzip, whole")
-            << QByteArray("gzip")
-            << QByteArray::fromHex(
-                   "1f8b0800000000000203ab562a2e492c292d56b2323230d0514a2d2aca2f52b25252aa05003dcc4a0519000000");
-        QTest::newRow("deflate that is not") << QByteArray("deflate") << QByteArray(4096, 'x');
-        QTest::newRow("gzip past the size limit")
-            << QByteArray("GZIP") << QByteArray(UrlLoader::maximumAnswerSize + 10, 'x');
+        QTest::addColumn<std::optional<QByteArray>>("decoded"); // none: a transport error
+        const QByteArray accepted = R"({"status":200,"error":""})";
+        const QByteArray large = '{' + QByteArray(8 * UrlLoader::maximumAnswerSize, ' ');
+        for (const QByteArray coding : {"gzip", "deflate", "br"}) {
+            const QByteArray whole = encoded(coding, accepted);
+            QTest::addRow("%s, whole", coding.constData()) << coding << whole << std::optional(accepted);
+            QTest::addRow("%s, cut short", coding.constData())
+                << coding << whole.left(whole.size() / 2) << std::optional<QByteArray>();
+            // gzip and zlib carry a checksum at their end; brotli's last
+            // byte must end the stream in good order.
+            QTest::addRow("%s, corrupt", coding.constData())
+                << coding << withByteChanged(whole, coding == "gzip" ? 8 : 1) << std::optional<QByteArray>();
+            QTest::addRow("%s, unfolding past the size limit", coding.constData())
+                << coding << encoded(coding, large) << std::optional(large.left(UrlLoader::maximumAnswerSize + 1));
+        }
+        QTest::newRow("gzip that is not") << QByteArray("gzip") << accepted << std::optional<QByteArray>();
+        QTest::newRow("deflate that is not")
+            << QByteArray("deflate") << QByteArray(4096, 'x') << std::optional<QByteArray>();
+        QTest::newRow("gzip that is not, past the size limit")
+            << QByteArray("GZIP") << QByteArray(UrlLoader::maximumAnswerSize + 10, 'x') << std::optional<QByteArray>();
+        QTest::newRow("an unknown coding") << QByteArray("compress") << accepted << std::optional<QByteArray>();
     }
 
-    void encodedAnswerIsATransportError()
+    void encodedAnswers()
     {
-        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, coding);
         QFETCH(QByteArray, body);
-        ScriptedReply broken = ScriptedReply::json(200, body);
-        broken.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", encoding));
-        m_server->setReplies({broken});
+        QFETCH(std::optional<QByteArray>, decoded);
+        QVERIFY(!body.isEmpty());
+        ScriptedReply compressed = ScriptedReply::json(200, body);
+        compressed.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", coding));
+        m_server->setReplies({compressed});
         const Completion completion = runTransfer(post(m_server->siteRoot()));
         QVERIFY(completion.thread);
-        QCOMPARE(completion.error.value().code, TransportError::cannotParseResponse);
-        QVERIFY(!completion.response);
-        QVERIFY(!completion.body);
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->requests().first().headerValues("Accept-Encoding"), QList<QByteArray>{"identity"});
+        if (!decoded) {
+            QCOMPARE(completion.error.value().code, TransportError::cannotParseResponse);
+            QVERIFY(!completion.response);
+            QVERIFY(!completion.body);
+            return;
+        }
+        QVERIFY(!completion.error);
+        QCOMPARE(completion.response.value().statusCode, std::optional<int>(200));
+        QCOMPARE(completion.body, decoded);
     }
 
     void destroyingTheLoaderCancelsOnce()
@@ -528,6 +554,25 @@ private slots:
         QVERIFY(completion.thread);
         QCOMPARE(completion.error.value().code, TransportError::cannotConnectToHost);
         QVERIFY(!completion.response);
+    }
+
+    // Qt would keep the connection for the next transfer, and with it the
+    // TLS sessions of every handshake it made there: once nothing is in
+    // flight, the loader lets it go, so that each send starts afresh.
+    void eachSendHasAConnectionOfItsOwn()
+    {
+        const QByteArray accepted = R"({"status":200,"error":""})";
+        m_server->setReplies({ScriptedReply::json(200, accepted), ScriptedReply::json(200, accepted)});
+        CompletionLog first;
+        CompletionLog second;
+        NetworkUrlLoader loader;
+        loader.startTransfer(post(m_server->siteRoot()), first.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(first.count(), 1, patience);
+        loader.startTransfer(post(m_server->siteRoot()), second.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(second.count(), 1, patience);
+        QCOMPARE(second.first().body, std::optional<QByteArray>(accepted));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_server->connectionCount(), 2);
     }
 
     // An answer that invites caching is fetched again all the same.

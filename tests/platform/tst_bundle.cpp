@@ -220,6 +220,21 @@ class TestBundle : public QObject
     Q_OBJECT
 
 private slots:
+    // Parses one after another share one parser thread, started once: a
+    // thread (and its large stack) per parse made each parse cost far more
+    // than itself. First, so that no earlier parse (one that outlasted its
+    // time, and left its thread busy) adds a thread.
+    void parsesShareOneParserThread()
+    {
+        const QByteArray info = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Xml);
+        QVERIFY(PropertyList::parseDictionary(info));
+        const QStringList first = threadsNamed("plist parser");
+        QCOMPARE(first.size(), 1);
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(PropertyList::parseDictionary(info));
+        QCOMPARE(threadsNamed("plist parser"), first);
+    }
+
     void readsTheInformationDictionaryWithItsTypes_data()
     {
         QTest::addColumn<Format>("format");
@@ -394,20 +409,42 @@ private slots:
         }
     }
 
-    // The same files as the French InfoPlist.strings are ignored whole.
-    // Every parse runs on one parser thread, started once: a thread (and
-    // its large stack) per parse made each parse cost far more than itself.
-    void parsesShareOneParserThread()
+    // Lists built to be slow read in full, in time that grows with their
+    // size alone: an array of 200,000 items took minutes when each item was
+    // looked up by its index; it now takes milliseconds. The generous time
+    // limit only turns such a regression into a failure rather than a hang.
+    void hostileListsReadInFull_data()
     {
-        const QByteArray info = BundleFixture::propertyList(BundleFixture::quorvaneInfo(), Format::Xml);
-        QVERIFY(PropertyList::parseDictionary(info));
-        const QStringList first = threadsNamed("plist parser");
-        QCOMPARE(first.size(), 1);
-        for (int i = 0; i < 100; ++i)
-            QVERIFY(PropertyList::parseDictionary(info));
-        QCOMPARE(threadsNamed("plist parser"), first);
+        using BundleFixture::HostileItem;
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<qsizetype>("items");
+        for (const qsizetype kilobytes : {25, 50, 100, 200}) {
+            const auto list = BundleFixture::hostileBinaryList("org.example.hostile", kilobytes * 1024);
+            QTest::addRow("binary, %lld KB of Booleans", qlonglong(kilobytes)) << list.contents << list.items;
+        }
+        const auto atTheLimit =
+            BundleFixture::hostileBinaryList("org.example.hostile", PropertyList::maximumNodeCount - 10);
+        QTest::newRow("binary, at the node limit") << atTheLimit.contents << atTheLimit.items;
+        const auto dates = BundleFixture::hostileBinaryList("org.example.hostile", 200 * 1024, HostileItem::date);
+        QTest::newRow("binary, 200 KB of dates") << dates.contents << dates.items;
+        const auto xml = BundleFixture::hostileXmlList("org.example.hostile", 1000 * 1024);
+        QTest::newRow("XML, 1000 KB of Booleans") << xml.contents << xml.items;
     }
 
+    void hostileListsReadInFull()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(qsizetype, items);
+        QVERIFY(contents.size() <= PropertyList::maximumFileSize);
+        const auto info = PropertyList::parseDictionary(contents, std::chrono::seconds(30));
+        QVERIFY(info);
+        QCOMPARE(info->value("CFBundleIdentifier").toString(), QStringLiteral("org.example.hostile"));
+        const QVariantList list = info->value("Hostile").toList();
+        QCOMPARE(list.size(), items);
+        QCOMPARE(list.last(), list.first());
+    }
+
+    // The same files as the French InfoPlist.strings are ignored whole.
     void localizedStringsWithANulAreIgnored_data()
     {
         QTest::addColumn<QByteArray>("contents");

@@ -1,6 +1,7 @@
 #include "app/MigratorApplication.h"
 #include "files/DirectoryWalk.h"
 #include "platform/Controls.h"
+#include "selection/ApplicationIconProvider.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
@@ -18,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,6 +92,50 @@ QString folderWithProductLast(const QString &parent)
     }
     return {};
 }
+
+// An application whose icon file holds a red picture; its path, or none.
+QString makePaintedApp(const QString &folder)
+{
+    QImage red(128, 128, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!red.save(&buffer, "PNG"))
+        return {};
+    QByteArray icns = "icns" + bigEndian(8 + 8 + png.size()) + "ic07" + bigEndian(8 + png.size()) + png;
+    QVariantMap withIcon = BundleFixture::quorvaneInfo();
+    withIcon.insert("CFBundleIconFile", "AppIcon");
+    const QString app = BundleFixture::makeApp(folder, "Painted.app", withIcon);
+    BundleFixture::writeFile(app + "/Contents/Resources/AppIcon.icns", icns);
+    return app;
+}
+
+QColor centreOf(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// A widget that paints nothing but an icon, as the panel's views do.
+class IconView : public QWidget
+{
+public:
+    explicit IconView(QIcon icon)
+        : m_icon(std::move(icon))
+    {
+        resize(64, 64);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_icon.paint(&painter, rect());
+    }
+
+private:
+    const QIcon m_icon;
+};
 
 } // namespace
 
@@ -505,17 +552,7 @@ private slots:
     void bundlesShowAsApplications()
     {
         const QString folder = m_root.filePath("Showcase");
-        QImage red(128, 128, QImage::Format_ARGB32);
-        red.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(red.save(&buffer, "PNG"));
-        QByteArray icns = "icns" + bigEndian(8 + 8 + png.size()) + "ic07" + bigEndian(8 + png.size()) + png;
-        QVariantMap withIcon = BundleFixture::quorvaneInfo();
-        withIcon.insert("CFBundleIconFile", "AppIcon");
-        BundleFixture::makeApp(folder, "Painted.app", withIcon);
-        BundleFixture::writeFile(folder + "/Painted.app/Contents/Resources/AppIcon.icns", icns);
+        QVERIFY(!makePaintedApp(folder).isEmpty());
         BundleFixture::makeApp(folder, "Plain.app", BundleFixture::quorvaneInfo());
         QVERIFY(QDir(folder).mkpath("Documents"));
         BundleFixture::writeFile(folder + "/notes.txt", "notes");
@@ -543,6 +580,29 @@ private slots:
         QTRY_VERIFY(rowNamed(*view, "Painted.app").isValid());
         QVERIFY(!rowNamed(*view, "notes.txt").isValid());
         typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
+    // Reading a bundle's icon means parsing its Info.plist, which anyone
+    // who can write to a folder can make slow: the panel asks from the GUI
+    // thread too, so the icon comes at once as the generic application
+    // icon. The bundle's own picture follows from a worker, and what showed
+    // the placeholder is painted again.
+    void bundleIconsFollowFromAWorker()
+    {
+        const QString painted = makePaintedApp(m_root.filePath("Worker"));
+        QVERIFY(!painted.isEmpty());
+        ApplicationIconProvider provider("Application", "Folder");
+        const QIcon icon = provider.icon(QFileInfo(painted));
+        QVERIFY(!icon.isNull());
+        QVERIFY(centreOf(icon.pixmap(32, 32).toImage()) != QColor(Qt::red));
+
+        IconView view(icon);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto shown = [&view] { return centreOf(view.screen()->grabWindow(view.winId()).toImage()); };
+        QVERIFY(shown() != QColor(Qt::red)); // the placeholder, as painted
+        QTRY_COMPARE(centreOf(icon.pixmap(32, 32).toImage()), QColor(Qt::red));
+        QTRY_COMPARE(shown(), QColor(Qt::red));
     }
 
     // Qt's own French table has no word for a folder: the panel brings it.

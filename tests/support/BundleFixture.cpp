@@ -8,7 +8,9 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace BundleFixture {
 namespace {
@@ -81,6 +83,71 @@ QByteArray propertyList(const QVariantMap &info, Format format)
     std::free(bytes);
     plist_free(root);
     return result;
+}
+
+HostileList hostileBinaryList(const QString &identifier, qsizetype bytes, HostileItem item)
+{
+    // Objects: 0 the top dictionary, 1 and 2 its keys, 3 the identifier,
+    // 4 the array, 5 the one item every entry of the array refers to. Six
+    // objects take one byte per reference.
+    const qsizetype items = std::max<qsizetype>(bytes - 100, 1);
+    QByteArray out("bplist00");
+    QList<quint32> offsets;
+    auto bigEndian = [&out](quint64 value, int width) {
+        for (int i = width - 1; i >= 0; --i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    auto ascii = [&](const QByteArray &text) {
+        offsets.append(quint32(out.size()));
+        if (text.size() < 15) {
+            out.append(char(0x50 | text.size()));
+        } else {
+            out.append(char(0x5F));
+            out.append(char(0x10)); // a one-byte count follows
+            bigEndian(quint64(text.size()), 1);
+        }
+        out.append(text);
+    };
+    offsets.append(quint32(out.size()));
+    out.append("\xD2\x01\x02\x03\x04", 5);
+    ascii("CFBundleIdentifier");
+    ascii("Hostile");
+    ascii(identifier.toLatin1());
+    offsets.append(quint32(out.size()));
+    out.append(char(0xAF));
+    out.append(char(0x12)); // a four-byte count follows
+    bigEndian(quint64(items), 4);
+    out.append(QByteArray(items, char(5)));
+    offsets.append(quint32(out.size()));
+    if (item == HostileItem::boolean) {
+        out.append(char(0x09));
+    } else {
+        out.append(char(0x33));
+        const double seconds = 7.5e8;
+        quint64 bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        bigEndian(bits, 8);
+    }
+    const quint64 offsetTable = quint64(out.size());
+    for (quint32 offset : offsets)
+        bigEndian(offset, 4);
+    out.append(QByteArray(6, '\0'));
+    out.append(char(4)); // offset size
+    out.append(char(1)); // reference size
+    bigEndian(quint64(offsets.size()), 8);
+    bigEndian(0, 8);
+    bigEndian(offsetTable, 8);
+    return {out, items};
+}
+
+HostileList hostileXmlList(const QString &identifier, qsizetype bytes)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                            "<key>CFBundleIdentifier</key><string>"
+        + identifier.toUtf8() + "</string><key>Hostile</key><array>";
+    const QByteArray tail = "</array></dict></plist>\n";
+    const qsizetype items = std::max<qsizetype>((bytes - head.size() - tail.size()) / 7, 1);
+    return {head + QByteArray("<true/>").repeated(items) + tail, items};
 }
 
 void writeFile(const QString &path, const QByteArray &contents)

@@ -25,4 +25,19 @@ QByteArray propertyList(const QVariantMap &info, Format format);
 
 void writeFile(const QString &path, const QByteArray &contents);
 
+// Information lists built to be slow to read: beside the identifier, one
+// array under "Hostile" whose items all refer to one object (binary), or
+// repeat one element (XML), so that a few bytes make an item. Well within
+// the reader's size, depth and node limits.
+enum class HostileItem { boolean, date };
+struct HostileList
+{
+    QByteArray contents;
+    qsizetype items = 0;
+};
+// About `bytes` long (binary form).
+HostileList hostileBinaryList(const QString &identifier, qsizetype bytes, HostileItem item = HostileItem::boolean);
+// About `bytes` long, each item a <true/>.
+HostileList hostileXmlList(const QString &identifier, qsizetype bytes);
+
 } // namespace BundleFixture

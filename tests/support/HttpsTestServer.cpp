@@ -131,6 +131,7 @@ void HttpsTestServer::accept()
         connect(socket, &QIODevice::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
+            m_held.removeIf([socket](const auto &held) { return held.first == socket; });
             socket->deleteLater();
         });
         readFrom(socket);
@@ -164,6 +165,9 @@ void HttpsTestServer::answer(QTcpSocket *socket)
         break;
     case ScriptedReply::Kind::neverAnswer:
         break;
+    case ScriptedReply::Kind::held:
+        m_held.append({socket, reply});
+        break;
     case ScriptedReply::Kind::garbage:
         socket->write("\x16\x03 this is not an HTTP response \x7f\r\n\r\n");
         m_pending.remove(socket);
@@ -195,6 +199,12 @@ void HttpsTestServer::answer(QTcpSocket *socket)
         continueEndlessAnswer(socket);
         break;
     }
+}
+
+void HttpsTestServer::releaseHeldReplies()
+{
+    for (const auto &[socket, reply] : std::exchange(m_held, {}))
+        socket->write(responseHead(reply, reply.body.size()) + reply.body);
 }
 
 void HttpsTestServer::continueEndlessAnswer(QTcpSocket *socket)

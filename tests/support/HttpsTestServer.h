@@ -37,6 +37,7 @@ struct ScriptedReply
         closeAfterRequest, // no answer: the connection is closed in good order
         endlessAnswer,     // status 200 and a JSON text that goes on and on
         trickle,           // status, headers, then the body one byte every trickleInterval
+        held,              // answers as respond, once releaseHeldReplies() lets it
     };
 
     Kind kind = Kind::respond;
@@ -62,6 +63,8 @@ public:
     QString siteRoot() const;
 
     void setReplies(const QList<ScriptedReply> &replies) { m_replies = replies; }
+    // Sends the answers of the held replies whose requests have come.
+    void releaseHeldReplies();
     const QList<RecordedRequest> &requests() const { return m_requests; }
     // Connections whose TLS handshake completed.
     int connectionCount() const { return m_connectionCount; }
@@ -80,6 +83,7 @@ private:
     QSslServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<ScriptedReply> m_replies;
+    QList<std::pair<QTcpSocket *, ScriptedReply>> m_held;
     QList<RecordedRequest> m_requests;
     int m_connectionCount = 0;
     qint64 m_endlessBytesWritten = 0;
