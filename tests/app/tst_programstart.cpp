@@ -1,18 +1,20 @@
 #include "network/UrlLoaderModule.h"
 #include "platform/StringTable.h"
 #include "startup/SingleInstance.h"
+#include "support/SessionBus.h"
 
-#include <QDir>
+#include <QDBusConnectionInterface>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The real program, started as a user starts it: its answers to the command
 // line, a start without a display, and one window however often and however
-// quickly it is started.
+// quickly it is started, on a session bus of the test's own.
 namespace {
 
 const QString program = QStringLiteral(QUORVANE_PROGRAM);
@@ -30,33 +32,32 @@ class TestProgramStart : public QObject
 {
     Q_OBJECT
 
-    // A user of their own: home, settings and runtime folder in a temporary
-    // folder, so that no start meets a program running on this machine.
+    // A user of their own: home, settings, runtime folder and session bus,
+    // so that no start meets a program running on this machine.
     struct User
     {
         QTemporaryDir home;
+        SessionBus bus;
 
         // `platform` empty: no display at all.
         QProcessEnvironment environment(const QString &language, const QString &platform) const
         {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "LANGUAGE",
-                                     "LC_ALL", "LC_MESSAGES", "LANG"})
+                                     "LC_ALL", "LC_MESSAGES", "LANG", "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
                 environment.remove(QString::fromLatin1(name));
             environment.insert("LANG", language == QLatin1String("fr") ? "fr_FR.UTF-8" : "en_US.UTF-8");
             environment.insert("HOME", home.path());
             environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
             environment.insert("XDG_RUNTIME_DIR", home.path());
+            environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
             if (!platform.isEmpty())
                 environment.insert("QT_QPA_PLATFORM", platform);
             return environment;
         }
 
-        QString socketPath() const
-        {
-            return SingleInstance::socketPathFor(home.filePath(".config/tarnvik/QuorvaneMigrator.conf"), home.path(),
-                                                 QDir::tempPath());
-        }
+        // The process that owns the application's name on the user's bus.
+        qint64 windowOwner() const { return bus.ownerOf(SingleInstance::serviceName); }
     };
 
     std::vector<std::unique_ptr<QProcess>> m_started;
@@ -91,20 +92,33 @@ class TestProgramStart : public QObject
         return ended;
     }
 
-    // Of two starts, the one that gave way ended by itself with success, and
-    // the other keeps the window and answers a third start.
-    void verifyExactlyOneWindow(const User &user, QProcess &a, QProcess &b)
+    // Of starts at the same moment, all but one gave way and ended by
+    // themselves with success; the other keeps the window, owns the name and
+    // answers one more start.
+    void verifyExactlyOneWindow(const User &user, const QList<QProcess *> &starts)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, generousMs);
-        QProcess &ended = a.state() == QProcess::NotRunning ? a : b;
-        QProcess &running = &ended == &a ? b : a;
-        QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ended.exitCode(), 0);
-        QCOMPARE(ended.readAllStandardError(), QByteArray());
+        const auto running = [&starts] {
+            return std::count_if(starts.cbegin(), starts.cend(),
+                                 [](const QProcess *start) { return start->state() != QProcess::NotRunning; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(running() <= 1, generousMs);
+        QProcess *window = nullptr;
+        for (QProcess *start : starts) {
+            if (start->state() != QProcess::NotRunning) {
+                window = start;
+                continue;
+            }
+            QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(start->exitCode(), 0);
+            QCOMPARE(start->readAllStandardError(), QByteArray());
+        }
+        QVERIFY2(window, "every start ended");
+        QCOMPARE(user.windowOwner(), window->processId());
 
-        const Ended third = run(user, {});
-        QCOMPARE(third.status, 0);
-        QCOMPARE(running.state(), QProcess::Running);
+        const Ended later = run(user, {});
+        QCOMPARE(later.status, 0);
+        QCOMPARE(window->state(), QProcess::Running);
+        QCOMPARE(user.windowOwner(), window->processId());
     }
 
 private slots:
@@ -248,25 +262,29 @@ private slots:
     void secondStartRaisesTheRunningWindow()
     {
         User user;
+        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
         QProcess &first = start(user);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user.socketPath()), generousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(user.windowOwner() == first.processId(), generousMs);
 
         const Ended second = run(user, {});
         QCOMPARE(second.status, 0);
         QCOMPARE(second.out, QStringList());
         QCOMPARE(second.err, QStringList());
         QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(user.windowOwner(), first.processId());
     }
 
     void startsAtTheSameMomentOpenOneWindow()
     {
-        // Each round starts two at once; the same user each time, so later
-        // rounds also meet the socket the killed round left behind.
+        // Ten at once, twice; the same user each time, so that the second
+        // round also meets the name the killed round held.
         User user;
-        for (int round = 0; round < 3; ++round) {
-            QProcess &a = start(user);
-            QProcess &b = start(user);
-            verifyExactlyOneWindow(user, a, b);
+        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
+        for (int round = 0; round < 2; ++round) {
+            QList<QProcess *> starts;
+            for (int i = 0; i < 10; ++i)
+                starts.append(&start(user));
+            verifyExactlyOneWindow(user, starts);
             cleanup();
         }
     }
@@ -274,15 +292,42 @@ private slots:
     void startAfterACrashOpensTheWindow()
     {
         User user;
+        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
         QProcess &crashed = start(user);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user.socketPath()), generousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(user.windowOwner() == crashed.processId(), generousMs);
         crashed.kill();
         QVERIFY(crashed.waitForFinished(generousMs));
-        QVERIFY(QFileInfo::exists(user.socketPath()));
 
-        QProcess &a = start(user);
-        QProcess &b = start(user);
-        verifyExactlyOneWindow(user, a, b);
+        verifyExactlyOneWindow(user, {&start(user), &start(user)});
+    }
+
+    // Another program of the user holds the application's name and knows
+    // nothing of it: the start says so in one line and ends, rather than
+    // wait or open a window that no later start could reach.
+    void nameHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void nameHeldByAnotherProgram()
+    {
+        QFETCH(QString, language);
+        User user;
+        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
+        const QDBusConnection other = user.bus.connect();
+        QCOMPARE(other.interface()->registerService(SingleInstance::serviceName).value(),
+                 QDBusConnectionInterface::ServiceRegistered);
+
+        const Ended ended = run(user, {}, language);
+        QCOMPARE(ended.status, 1);
+        QCOMPARE(ended.out, QStringList());
+        QCOMPARE(ended.err,
+                 QStringList{StringTable(localeOf(language))
+                                 .text("startup_name_taken")
+                                 .arg("quorvane-migrator", SingleInstance::serviceName)});
+        QCOMPARE(user.windowOwner(), QCoreApplication::applicationPid());
     }
 };
 

@@ -40,7 +40,7 @@ depends=$(dpkg-deb -f "$deb" Depends | names)
 recommends=$(dpkg-deb -f "$deb" Recommends | names)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 "
+expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6dbus6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 "
 [[ $depends == "$expected" ]] || fail "Depends should name $expected"
 [[ $recommends == "qt6-translations-l10n qt6-wayland " ]] || fail "Recommends should name Wayland and Qt's translations"
 
@@ -52,10 +52,10 @@ dynamic=$(readelf -d "$program")
 grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program is not linked with immediate binding"
 
 [[ $("$program" --version | head -1) == "Quorvane Migrator $version" ]] || fail "--version does not name $version"
-# Started with its own empty home; still running after two seconds means it
-# came up and waits for the user.
+# Started with its own empty home and no session bus; still running after
+# two seconds means it came up and waits for the user.
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$program"
 status=$?
 set -e
