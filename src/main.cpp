@@ -8,6 +8,7 @@
 #include "startup/CommandLine.h"
 #include "startup/GraphicalSession.h"
 #include "startup/SingleInstance.h"
+#include "startup/WindowActivation.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -119,8 +120,13 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(Artwork::icon(QStringLiteral("com.tarnvik.QuorvaneMigrator")));
 
     MigratorApplication migrator(environment);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app,
-                     [&migrator](const ActivationToken &) { migrator.raiseWindow(); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&migrator](const ActivationToken &token) {
+        WindowActivation::activate(migrator.window(), token);
+    });
     migrator.launch();
+    // Qt's xcb plugin answers its startup id when the window shows; its
+    // Wayland plugin uses the token only when the window asks for the focus.
+    if (!launch.xdgActivationToken.isEmpty())
+        WindowActivation::activate(migrator.window(), {launch.xdgActivationToken, {}});
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/MigratorApplication.h"
 #include "platform/Controls.h"
 #include "startup/SingleInstance.h"
+#include "startup/WindowActivation.h"
 #include "support/BundleFixture.h"
 #include "support/HttpsTestServer.h"
 #include "support/SessionBus.h"
@@ -211,7 +212,8 @@ private slots:
 
         SingleInstance running(m_bus->connect());
         QCOMPARE(running.claim(ActivationToken{}), SingleInstance::Claim::first);
-        connect(&running, &SingleInstance::activationRequested, &window, [&app] { app.raiseWindow(); });
+        connect(&running, &SingleInstance::activationRequested, &window,
+                [&window](const ActivationToken &token) { WindowActivation::activate(window, token); });
 
         QWidget other;
         if (minimized) {
@@ -252,7 +254,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
         SingleInstance running(m_bus->connect());
         QCOMPARE(running.claim(ActivationToken{}), SingleInstance::Claim::first);
-        connect(&running, &SingleInstance::activationRequested, &app.window(), [&app] { app.raiseWindow(); });
+        connect(&running, &SingleInstance::activationRequested, &app.window(),
+                [&app](const ActivationToken &token) { WindowActivation::activate(app.window(), token); });
 
         const AppDelegate::Outlets &outlets = app.delegate().outlets();
         app.delegate().didDropFiles({QUrl::fromLocalFile(product)}, QUrl::fromLocalFile(product));
