@@ -1,16 +1,20 @@
 #include "network/UrlLoaderModule.h"
 #include "platform/StringTable.h"
 #include "startup/SingleInstance.h"
-#include "support/SessionBus.h"
+#include "support/BundleFixture.h"
+#include "support/ProgramUser.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
+
+#include <csignal>
 
 // The real program, started as a user starts it: its answers to the command
 // line, a start without a display, and one window however often and however
@@ -32,37 +36,9 @@ class TestProgramStart : public QObject
 {
     Q_OBJECT
 
-    // A user of their own: home, settings, runtime folder and session bus,
-    // so that no start meets a program running on this machine.
-    struct User
-    {
-        QTemporaryDir home;
-        SessionBus bus;
-
-        // `platform` empty: no display at all.
-        QProcessEnvironment environment(const QString &language, const QString &platform) const
-        {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "LANGUAGE",
-                                     "LC_ALL", "LC_MESSAGES", "LANG", "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-                environment.remove(QString::fromLatin1(name));
-            environment.insert("LANG", language == QLatin1String("fr") ? "fr_FR.UTF-8" : "en_US.UTF-8");
-            environment.insert("HOME", home.path());
-            environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-            environment.insert("XDG_RUNTIME_DIR", home.path());
-            environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-            if (!platform.isEmpty())
-                environment.insert("QT_QPA_PLATFORM", platform);
-            return environment;
-        }
-
-        // The process that owns the application's name on the user's bus.
-        qint64 windowOwner() const { return bus.ownerOf(SingleInstance::serviceName); }
-    };
-
     std::vector<std::unique_ptr<QProcess>> m_started;
 
-    QProcess &start(const User &user, const QStringList &arguments = {}, const QString &language = "en",
+    QProcess &start(const ProgramUser &user, const QStringList &arguments = {}, const QString &language = "en",
                     const QString &platform = "offscreen")
     {
         auto &process = *m_started.emplace_back(std::make_unique<QProcess>());
@@ -79,7 +55,7 @@ class TestProgramStart : public QObject
         QStringList err;
     };
 
-    Ended run(const User &user, const QStringList &arguments, const QString &language = "en",
+    Ended run(const ProgramUser &user, const QStringList &arguments, const QString &language = "en",
               const QString &platform = "offscreen")
     {
         QProcess &process = start(user, arguments, language, platform);
@@ -95,7 +71,7 @@ class TestProgramStart : public QObject
     // Of starts at the same moment, all but one gave way and ended by
     // themselves with success; the other keeps the window, owns the name and
     // answers one more start.
-    void verifyExactlyOneWindow(const User &user, const QList<QProcess *> &starts)
+    void verifyExactlyOneWindow(const ProgramUser &user, const QList<QProcess *> &starts)
     {
         const auto running = [&starts] {
             return std::count_if(starts.cbegin(), starts.cend(),
@@ -121,6 +97,9 @@ class TestProgramStart : public QObject
         QCOMPARE(user.windowOwner(), window->processId());
     }
 
+    // Started by a bus, not by the test.
+    QList<qint64> m_startedByTheBus;
+
 private slots:
     void cleanup()
     {
@@ -129,6 +108,9 @@ private slots:
             process->waitForFinished();
         }
         m_started.clear();
+        for (const qint64 pid : std::as_const(m_startedByTheBus))
+            ::kill(pid_t(pid), SIGKILL);
+        m_startedByTheBus.clear();
     }
 
     void helpAndVersion_data()
@@ -164,7 +146,7 @@ private slots:
             : strings.text(firstLineKey).arg(QStringLiteral(QUORVANE_VERSION));
         // Both answer with or without a display.
         for (const QString platform : {"offscreen", ""}) {
-            User user;
+            ProgramUser user;
             const Ended ended = run(user, {argument}, language, platform);
             QCOMPARE(ended.status, 0);
             QVERIFY(!ended.out.isEmpty());
@@ -175,7 +157,7 @@ private slots:
 
     void versionIsTheProjectVersion()
     {
-        User user;
+        ProgramUser user;
         QCOMPARE(run(user, {"--version"}).out.value(0), QStringLiteral("Quorvane Migrator " QUORVANE_PROJECT_VERSION));
     }
 
@@ -204,7 +186,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, refused);
         const StringTable strings(localeOf(language));
-        User user;
+        ProgramUser user;
         const Ended ended = run(user, arguments, language);
         QCOMPARE(ended.status, 2);
         QCOMPARE(ended.out, QStringList());
@@ -244,7 +226,7 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(!QFileInfo::exists("/tmp/.X11-unix/X87"), "an X server serves display :87 here");
         const StringTable strings(localeOf(language));
-        User user;
+        ProgramUser user;
         QProcessEnvironment environment = user.environment(language, QString());
         for (const QString &variable : variables)
             environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
@@ -261,8 +243,8 @@ private slots:
 
     void secondStartRaisesTheRunningWindow()
     {
-        User user;
-        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
         QProcess &first = start(user);
         QTRY_VERIFY_WITH_TIMEOUT(user.windowOwner() == first.processId(), generousMs);
 
@@ -278,8 +260,8 @@ private slots:
     {
         // Ten at once, twice; the same user each time, so that the second
         // round also meets the name the killed round held.
-        User user;
-        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
         for (int round = 0; round < 2; ++round) {
             QList<QProcess *> starts;
             for (int i = 0; i < 10; ++i)
@@ -291,14 +273,41 @@ private slots:
 
     void startAfterACrashOpensTheWindow()
     {
-        User user;
-        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
         QProcess &crashed = start(user);
         QTRY_VERIFY_WITH_TIMEOUT(user.windowOwner() == crashed.processId(), generousMs);
         crashed.kill();
         QVERIFY(crashed.waitForFinished(generousMs));
 
         verifyExactlyOneWindow(user, {&start(user), &start(user)});
+    }
+
+    // A launcher that takes the desktop entry as D-Bus activatable calls
+    // Activate on the application's name, with its token: the session bus
+    // starts the program from its service file, and the program takes the
+    // call. A later start of the user's own reaches it.
+    void theSessionBusStartsTheProgram()
+    {
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
+        BundleFixture::writeFile(
+            QDir(user.bus().serviceFolder()).filePath(SingleInstance::serviceName + QStringLiteral(".service")),
+            "[D-BUS Service]\nName=" + SingleInstance::serviceName.toUtf8() + "\nExec=" + program.toUtf8() + '\n');
+
+        QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName, SingleInstance::objectPath,
+                                                           "org.freedesktop.Application", "Activate");
+        call << QVariantMap{{"desktop-startup-id", "launcher-1_TIME1"}, {"activation-token", "token-1"}};
+        const QDBusMessage answer = user.bus().connect().call(call, QDBus::Block, generousMs);
+        const qint64 owner = user.windowOwner();
+        if (owner > 0)
+            m_startedByTheBus.append(owner);
+        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(owner > 0);
+
+        const Ended later = run(user, {});
+        QCOMPARE(later.status, 0);
+        QCOMPARE(user.windowOwner(), owner);
     }
 
     // Another program of the user holds the application's name and knows
@@ -314,9 +323,9 @@ private slots:
     void nameHeldByAnotherProgram()
     {
         QFETCH(QString, language);
-        User user;
-        QVERIFY2(user.bus.isRunning(), qPrintable(user.bus.error()));
-        const QDBusConnection other = user.bus.connect();
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
+        const QDBusConnection other = user.bus().connect();
         QCOMPARE(other.interface()->registerService(SingleInstance::serviceName).value(),
                  QDBusConnectionInterface::ServiceRegistered);
 

@@ -22,6 +22,7 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/quorvane-migrator \
             ./usr/share/applications/com.tarnvik.QuorvaneMigrator.desktop \
             ./usr/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml \
+            ./usr/share/dbus-1/services/com.tarnvik.QuorvaneMigrator.service \
             ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg \
             ./usr/share/man/man1/quorvane-migrator.1.gz \
             ./usr/share/man/fr/man1/quorvane-migrator.1.gz \
@@ -46,6 +47,8 @@ expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6dbus6 libqt6gui6 libqt6net
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+grep -qx 'Exec=/usr/bin/quorvane-migrator' "$root/usr/share/dbus-1/services/com.tarnvik.QuorvaneMigrator.service" ||
+  fail "the D-Bus service does not start /usr/bin/quorvane-migrator"
 program=$root/usr/bin/quorvane-migrator
 dynamic=$(readelf -d "$program")
 ! grep -qE 'RPATH|RUNPATH' <<<"$dynamic" || fail "the program carries a run path"
