@@ -15,8 +15,8 @@
  *   focus PID TITLE     the keyboard went to a window of process PID (0: none)
  *   activate PID TOKEN granted|refused
  *                       process PID asked to activate a window with TOKEN;
- *                       granted when the module issued it, unused: the
- *                       keyboard then goes to that window
+ *                       when granted (see use_token), the keyboard goes to
+ *                       that window
  */
 
 #define _GNU_SOURCE /* accept4 */
@@ -48,6 +48,20 @@ void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t 
 
 enum { token_count = 64 };
 
+/* A token and the window that asked for it; none for a launcher's. */
+struct issued_token
+{
+    char *text;
+    struct weston_surface *asker;
+};
+
+/* A program's request for a token, while it is made. */
+struct token_request
+{
+    struct test_seat *test;
+    struct weston_surface *surface;
+};
+
 struct test_seat
 {
     struct weston_compositor *compositor;
@@ -63,7 +77,7 @@ struct test_seat
     char line[512];
     size_t line_length;
 
-    char *tokens[token_count]; /* issued and not used yet */
+    struct issued_token tokens[token_count]; /* issued and not used yet */
     unsigned issued;
 };
 
@@ -115,26 +129,34 @@ static void report_focus(struct wl_listener *listener, void *data)
     report(test, "focus %d %s", (int)client_pid(surface->resource), title && *title ? title : "-");
 }
 
-/* xdg-activation: tokens come from this module alone. */
+/* xdg-activation: tokens come from this module alone. As compositors do, a
+ * launcher's token is good once, and a program's own token only while the
+ * window that asked for it still has the keyboard: a program may pass the
+ * keyboard among its windows, not take it back once the user went
+ * elsewhere. */
 
-static char *issue_token(struct test_seat *test)
+static char *issue_token(struct test_seat *test, struct weston_surface *asker)
 {
     char text[64];
     snprintf(text, sizeof text, "quorvane-test-token-%u", ++test->issued);
-    const unsigned slot = test->issued % token_count;
-    free(test->tokens[slot]);
-    test->tokens[slot] = strdup(text);
-    return test->tokens[slot];
+    struct issued_token *token = &test->tokens[test->issued % token_count];
+    free(token->text);
+    token->text = strdup(text);
+    token->asker = asker;
+    return token->text;
 }
 
-static bool use_token(struct test_seat *test, const char *token)
+static bool use_token(struct test_seat *test, const char *text)
 {
     for (unsigned i = 0; i < token_count; ++i) {
-        if (test->tokens[i] && strcmp(test->tokens[i], token) == 0) {
-            free(test->tokens[i]);
-            test->tokens[i] = NULL;
-            return true;
-        }
+        struct issued_token *token = &test->tokens[i];
+        if (!token->text || strcmp(token->text, text) != 0)
+            continue;
+        struct weston_keyboard *keyboard = weston_seat_get_keyboard(&test->seat);
+        const bool good = !token->asker || (keyboard && keyboard->focus == token->asker);
+        free(token->text);
+        token->text = NULL;
+        return good;
     }
     return false;
 }
@@ -158,13 +180,21 @@ static void token_set_app_id(struct wl_client *client, struct wl_resource *resou
 
 static void token_set_surface(struct wl_client *client, struct wl_resource *resource, struct wl_resource *surface)
 {
-    (void)client, (void)resource, (void)surface;
+    (void)client;
+    struct token_request *request = wl_resource_get_user_data(resource);
+    request->surface = wl_resource_get_user_data(surface);
 }
 
 static void token_commit(struct wl_client *client, struct wl_resource *resource)
 {
     (void)client;
-    xdg_activation_token_v1_send_done(resource, issue_token(wl_resource_get_user_data(resource)));
+    struct token_request *request = wl_resource_get_user_data(resource);
+    xdg_activation_token_v1_send_done(resource, issue_token(request->test, request->surface));
+}
+
+static void free_token_request(struct wl_resource *resource)
+{
+    free(wl_resource_get_user_data(resource));
 }
 
 static const struct xdg_activation_token_v1_interface token_implementation = {
@@ -177,13 +207,16 @@ static const struct xdg_activation_token_v1_interface token_implementation = {
 
 static void activation_get_token(struct wl_client *client, struct wl_resource *resource, uint32_t id)
 {
+    struct token_request *request = calloc(1, sizeof *request);
     struct wl_resource *token =
         wl_resource_create(client, &xdg_activation_token_v1_interface, wl_resource_get_version(resource), id);
-    if (!token) {
+    if (!request || !token) {
+        free(request);
         wl_client_post_no_memory(client);
         return;
     }
-    wl_resource_set_implementation(token, &token_implementation, wl_resource_get_user_data(resource), NULL);
+    request->test = wl_resource_get_user_data(resource);
+    wl_resource_set_implementation(token, &token_implementation, request, free_token_request);
 }
 
 static void activation_activate(struct wl_client *client, struct wl_resource *resource, const char *token,
@@ -235,7 +268,7 @@ static void run_command(struct test_seat *test, const char *command)
     } else if (strcmp(command, "unfocus") == 0) {
         weston_seat_set_keyboard_focus(&test->seat, NULL);
     } else if (strcmp(command, "token") == 0) {
-        report(test, "token %s", issue_token(test));
+        report(test, "token %s", issue_token(test, NULL));
         return;
     } else {
         report(test, "unknown %s", command);
@@ -325,7 +358,7 @@ static void destroy_test_seat(struct wl_listener *listener, void *data)
     wl_list_remove(&test->focus_listener.link);
     weston_seat_release(&test->seat);
     for (unsigned i = 0; i < token_count; ++i)
-        free(test->tokens[i]);
+        free(test->tokens[i].text);
     free(test);
 }
 
