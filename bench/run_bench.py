@@ -74,6 +74,26 @@ class XServer:
         self.process.wait()
 
 
+class SessionBus:
+    """A session bus of the bench's own: the program owns its name there, so
+    that no start meets a program running on the user's bus, and both
+    programs pay for the same bus."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announcement:
+            self.address = announcement.readline().strip()
+        return self
+
+    def __exit__(self, *exception):
+        self.process.terminate()
+        self.process.wait()
+
+
 class Peer:
     """nginx over TLS in front of the stand-in of the service (plain HTTP):
     one port offering HTTP/2 and HTTP/1.1, one offering HTTP/1.1 only."""
@@ -152,9 +172,10 @@ def start_rows(build, pairs, scratch):
     program = build / "src" / "quorvane-migrator"
     minimal = build / "bench" / "minimal_window"
     probe = build / "bench" / "startup_probe"
-    with XServer() as x:
+    with XServer() as x, SessionBus() as bus:
         environment = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
-                           HOME=str(scratch), XDG_CONFIG_HOME=str(scratch / "config"))
+                           HOME=str(scratch), XDG_CONFIG_HOME=str(scratch / "config"),
+                           DBUS_SESSION_BUS_ADDRESS=bus.address)
 
         def measure(target):
             result = subprocess.run([str(probe), str(target)], env=environment, check=True,

@@ -8,9 +8,9 @@
 #include "startup/CommandLine.h"
 #include "startup/GraphicalSession.h"
 #include "startup/SingleInstance.h"
+#include "startup/WindowActivation.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -92,11 +92,25 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(keepQuiet);
     const AppEnvironment environment = AppEnvironment::standard();
+    // Read before Qt's xcb plugin took the startup id for itself.
+    const ActivationToken launch = ActivationToken::fromEnvironment(processEnvironment);
+    ActivationToken::clearEnvironment();
     // A start that only raises the running window goes no further.
-    SingleInstance instance(SingleInstance::socketPathFor(
-        environment.settingsFile, processEnvironment.value(QStringLiteral("XDG_RUNTIME_DIR")), QDir::tempPath()));
-    if (instance.claim() == SingleInstance::Claim::handedOver)
+    SingleInstance instance(QDBusConnection::sessionBus());
+    switch (instance.claim(launch)) {
+    case SingleInstance::Claim::handedOver:
         return 0;
+    case SingleInstance::Claim::nameTaken:
+        print(stderr,
+              Localizable{QStringLiteral("startup_name_taken")}
+                      .localized(StringTable(QLocale::system()))
+                      .arg(CommandLine::programName(QCoreApplication::arguments()), SingleInstance::serviceName)
+                  + QLatin1Char('\n'));
+        return 1;
+    case SingleInstance::Claim::first:
+    case SingleInstance::Claim::noBus:
+        break;
+    }
 
     QApplication::setStyle(new ArtworkStyle); // before any window exists
     QApplication::setApplicationName(QStringLiteral("Quorvane Migrator"));
@@ -106,7 +120,13 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(Artwork::icon(QStringLiteral("com.tarnvik.QuorvaneMigrator")));
 
     MigratorApplication migrator(environment);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&migrator] { migrator.raiseWindow(); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&migrator](const ActivationToken &token) {
+        WindowActivation::activate(migrator.window(), token);
+    });
     migrator.launch();
+    // Qt's xcb plugin answers its startup id when the window shows; its
+    // Wayland plugin uses the token only when the window asks for the focus.
+    if (!launch.xdgActivationToken.isEmpty())
+        WindowActivation::activate(migrator.window(), {launch.xdgActivationToken, {}});
     return app.exec();
 }

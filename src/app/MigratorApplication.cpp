@@ -35,11 +35,3 @@ void MigratorApplication::showAbout()
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
 }
-
-void MigratorApplication::raiseWindow()
-{
-    m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_window.show();
-    m_window.raise();
-    m_window.activateWindow();
-}

@@ -19,10 +19,6 @@ public:
     // Launches the controller and shows the window.
     void launch();
 
-    // Brings the window to the front, restored if it was minimized: what a
-    // second start of the program asks for.
-    void raiseWindow();
-
     // The About box over the window; its link goes to the site handed in.
     void showAbout();
 

@@ -1,64 +1,60 @@
 #pragma once
 
+#include "startup/ActivationToken.h"
+
+#include <QDBusConnection>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
-#include <sys/types.h>
-
-// One window per user and settings file. The first start listens on a local
-// socket; a later start connects to it, which asks the running program to
-// raise its window, and ends there. Plain Unix sockets watched by Qt Core:
-// Qt Network would cost its libraries (Kerberos, proxy lookup) at every
-// start, for one connection.
+// One window per user session, the way desktop applications keep it: the
+// first start owns the application's name on the session bus and answers
+// org.freedesktop.Application there; a later start calls Activate on it,
+// handing over its launcher's token, and ends. The bus daemon decides
+// between starts that come at the same moment, and lets go of the name of a
+// program that ends, however it ends. Without a session bus every start
+// opens its own window.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
+    // The application's id, as the desktop entry is named, and the object
+    // path derived from it.
+    static const QString serviceName;
+    static const QString objectPath;
+
     enum class Claim {
-        first,       // this start listens: it opens the window
-        handedOver,  // a running program was asked to raise its window
-        unavailable, // neither worked: better a second window than none
+        first,      // this start owns the name: it opens the window
+        handedOver, // the running program was asked to activate its window
+        nameTaken,  // another program holds the name and did not answer as this one
+        noBus,      // no session bus, or it refused the name: the window opens all the same
     };
 
-    // A start waits at most lockTimeout for another start of this user
-    // to let go of the lock.
-    explicit SingleInstance(QString socketPath, std::chrono::milliseconds lockTimeout = std::chrono::seconds(10),
+    // `answerTimeout` bounds the wait for the running program's answer; the
+    // bus's own default is the same.
+    explicit SingleInstance(QDBusConnection bus,
+                            std::chrono::milliseconds answerTimeout = std::chrono::milliseconds(25000),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket of the program that uses this settings file: in the user's
-    // runtime folder (or, without one, in a folder of the user's own in the
-    // temporary folder, the user's id in its name), named after the file, so
-    // that a test with its own settings never meets the program the user is
-    // running.
-    static QString socketPathFor(const QString &settingsFile, const QString &runtimeFolder,
-                                 const QString &temporaryFolder);
+    // `token` goes to the running program when there is one.
+    Claim claim(const ActivationToken &token);
 
-    // Unavailable at once, without waiting, when the socket's folder or the
-    // lock file is not this user's alone: a folder that is a link, belongs
-    // to someone else, or that others may write to; a lock file that is a
-    // link, no regular file or someone else's. The user's own folder in the
-    // temporary folder is made, private, when missing.
-    Claim claim();
-    const QString &socketPath() const { return m_socketPath; }
+    // With nameTaken, the bus's account of the failed call, for support.
+    const QString &refusal() const { return m_refusal; }
 
 signals:
-    // A later start asked for the window.
-    void activationRequested();
+    // A later start, or a launcher, asked for the window.
+    void activationRequested(const ActivationToken &token);
 
 private:
-    bool handOver() const;
-    bool listen();
-    void acceptConnections();
+    enum class Answer { activated, noOwner, refused };
+    Answer askOwnerToActivate(const ActivationToken &token);
 
-    const QString m_socketPath;
-    const std::chrono::milliseconds m_lockTimeout;
-    int m_listener = -1;
-    dev_t m_socketDevice = 0; // the socket file this program bound, to
-    ino_t m_socketInode = 0;  // tell it from a later program's
-    std::unique_ptr<QSocketNotifier> m_connections;
+    QDBusConnection m_bus;
+    const std::chrono::milliseconds m_answerTimeout;
+    bool m_objectRegistered = false;
+    bool m_ownsName = false;
+    QString m_refusal;
 };

@@ -1,18 +1,24 @@
 #include "network/UrlLoaderModule.h"
 #include "platform/StringTable.h"
 #include "startup/SingleInstance.h"
+#include "support/BundleFixture.h"
+#include "support/ProgramUser.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <csignal>
 
 // The real program, started as a user starts it: its answers to the command
 // line, a start without a display, and one window however often and however
-// quickly it is started.
+// quickly it is started, on a session bus of the test's own.
 namespace {
 
 const QString program = QStringLiteral(QUORVANE_PROGRAM);
@@ -30,38 +36,9 @@ class TestProgramStart : public QObject
 {
     Q_OBJECT
 
-    // A user of their own: home, settings and runtime folder in a temporary
-    // folder, so that no start meets a program running on this machine.
-    struct User
-    {
-        QTemporaryDir home;
-
-        // `platform` empty: no display at all.
-        QProcessEnvironment environment(const QString &language, const QString &platform) const
-        {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "LANGUAGE",
-                                     "LC_ALL", "LC_MESSAGES", "LANG"})
-                environment.remove(QString::fromLatin1(name));
-            environment.insert("LANG", language == QLatin1String("fr") ? "fr_FR.UTF-8" : "en_US.UTF-8");
-            environment.insert("HOME", home.path());
-            environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-            environment.insert("XDG_RUNTIME_DIR", home.path());
-            if (!platform.isEmpty())
-                environment.insert("QT_QPA_PLATFORM", platform);
-            return environment;
-        }
-
-        QString socketPath() const
-        {
-            return SingleInstance::socketPathFor(home.filePath(".config/tarnvik/QuorvaneMigrator.conf"), home.path(),
-                                                 QDir::tempPath());
-        }
-    };
-
     std::vector<std::unique_ptr<QProcess>> m_started;
 
-    QProcess &start(const User &user, const QStringList &arguments = {}, const QString &language = "en",
+    QProcess &start(const ProgramUser &user, const QStringList &arguments = {}, const QString &language = "en",
                     const QString &platform = "offscreen")
     {
         auto &process = *m_started.emplace_back(std::make_unique<QProcess>());
@@ -78,7 +55,7 @@ class TestProgramStart : public QObject
         QStringList err;
     };
 
-    Ended run(const User &user, const QStringList &arguments, const QString &language = "en",
+    Ended run(const ProgramUser &user, const QStringList &arguments, const QString &language = "en",
               const QString &platform = "offscreen")
     {
         QProcess &process = start(user, arguments, language, platform);
@@ -91,21 +68,37 @@ class TestProgramStart : public QObject
         return ended;
     }
 
-    // Of two starts, the one that gave way ended by itself with success, and
-    // the other keeps the window and answers a third start.
-    void verifyExactlyOneWindow(const User &user, QProcess &a, QProcess &b)
+    // Of starts at the same moment, all but one gave way and ended by
+    // themselves with success; the other keeps the window, owns the name and
+    // answers one more start.
+    void verifyExactlyOneWindow(const ProgramUser &user, const QList<QProcess *> &starts)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, generousMs);
-        QProcess &ended = a.state() == QProcess::NotRunning ? a : b;
-        QProcess &running = &ended == &a ? b : a;
-        QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ended.exitCode(), 0);
-        QCOMPARE(ended.readAllStandardError(), QByteArray());
+        const auto running = [&starts] {
+            return std::count_if(starts.cbegin(), starts.cend(),
+                                 [](const QProcess *start) { return start->state() != QProcess::NotRunning; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(running() <= 1, generousMs);
+        QProcess *window = nullptr;
+        for (QProcess *start : starts) {
+            if (start->state() != QProcess::NotRunning) {
+                window = start;
+                continue;
+            }
+            QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(start->exitCode(), 0);
+            QCOMPARE(start->readAllStandardError(), QByteArray());
+        }
+        QVERIFY2(window, "every start ended");
+        QCOMPARE(user.windowOwner(), window->processId());
 
-        const Ended third = run(user, {});
-        QCOMPARE(third.status, 0);
-        QCOMPARE(running.state(), QProcess::Running);
+        const Ended later = run(user, {});
+        QCOMPARE(later.status, 0);
+        QCOMPARE(window->state(), QProcess::Running);
+        QCOMPARE(user.windowOwner(), window->processId());
     }
+
+    // Started by a bus, not by the test.
+    QList<qint64> m_startedByTheBus;
 
 private slots:
     void cleanup()
@@ -115,6 +108,9 @@ private slots:
             process->waitForFinished();
         }
         m_started.clear();
+        for (const qint64 pid : std::as_const(m_startedByTheBus))
+            ::kill(pid_t(pid), SIGKILL);
+        m_startedByTheBus.clear();
     }
 
     void helpAndVersion_data()
@@ -150,7 +146,7 @@ private slots:
             : strings.text(firstLineKey).arg(QStringLiteral(QUORVANE_VERSION));
         // Both answer with or without a display.
         for (const QString platform : {"offscreen", ""}) {
-            User user;
+            ProgramUser user;
             const Ended ended = run(user, {argument}, language, platform);
             QCOMPARE(ended.status, 0);
             QVERIFY(!ended.out.isEmpty());
@@ -161,7 +157,7 @@ private slots:
 
     void versionIsTheProjectVersion()
     {
-        User user;
+        ProgramUser user;
         QCOMPARE(run(user, {"--version"}).out.value(0), QStringLiteral("Quorvane Migrator " QUORVANE_PROJECT_VERSION));
     }
 
@@ -190,7 +186,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, refused);
         const StringTable strings(localeOf(language));
-        User user;
+        ProgramUser user;
         const Ended ended = run(user, arguments, language);
         QCOMPARE(ended.status, 2);
         QCOMPARE(ended.out, QStringList());
@@ -230,7 +226,7 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(!QFileInfo::exists("/tmp/.X11-unix/X87"), "an X server serves display :87 here");
         const StringTable strings(localeOf(language));
-        User user;
+        ProgramUser user;
         QProcessEnvironment environment = user.environment(language, QString());
         for (const QString &variable : variables)
             environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
@@ -247,42 +243,100 @@ private slots:
 
     void secondStartRaisesTheRunningWindow()
     {
-        User user;
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
         QProcess &first = start(user);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user.socketPath()), generousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(user.windowOwner() == first.processId(), generousMs);
 
         const Ended second = run(user, {});
         QCOMPARE(second.status, 0);
         QCOMPARE(second.out, QStringList());
         QCOMPARE(second.err, QStringList());
         QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(user.windowOwner(), first.processId());
     }
 
     void startsAtTheSameMomentOpenOneWindow()
     {
-        // Each round starts two at once; the same user each time, so later
-        // rounds also meet the socket the killed round left behind.
-        User user;
-        for (int round = 0; round < 3; ++round) {
-            QProcess &a = start(user);
-            QProcess &b = start(user);
-            verifyExactlyOneWindow(user, a, b);
+        // Ten at once, twice; the same user each time, so that the second
+        // round also meets the name the killed round held.
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
+        for (int round = 0; round < 2; ++round) {
+            QList<QProcess *> starts;
+            for (int i = 0; i < 10; ++i)
+                starts.append(&start(user));
+            verifyExactlyOneWindow(user, starts);
             cleanup();
         }
     }
 
     void startAfterACrashOpensTheWindow()
     {
-        User user;
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
         QProcess &crashed = start(user);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user.socketPath()), generousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(user.windowOwner() == crashed.processId(), generousMs);
         crashed.kill();
         QVERIFY(crashed.waitForFinished(generousMs));
-        QVERIFY(QFileInfo::exists(user.socketPath()));
 
-        QProcess &a = start(user);
-        QProcess &b = start(user);
-        verifyExactlyOneWindow(user, a, b);
+        verifyExactlyOneWindow(user, {&start(user), &start(user)});
+    }
+
+    // A launcher that takes the desktop entry as D-Bus activatable calls
+    // Activate on the application's name, with its token: the session bus
+    // starts the program from its service file, and the program takes the
+    // call. A later start of the user's own reaches it.
+    void theSessionBusStartsTheProgram()
+    {
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
+        BundleFixture::writeFile(
+            QDir(user.bus().serviceFolder()).filePath(SingleInstance::serviceName + QStringLiteral(".service")),
+            "[D-BUS Service]\nName=" + SingleInstance::serviceName.toUtf8() + "\nExec=" + program.toUtf8() + '\n');
+
+        QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName, SingleInstance::objectPath,
+                                                           "org.freedesktop.Application", "Activate");
+        call << QVariantMap{{"desktop-startup-id", "launcher-1_TIME1"}, {"activation-token", "token-1"}};
+        const QDBusMessage answer = user.bus().connect().call(call, QDBus::Block, generousMs);
+        const qint64 owner = user.windowOwner();
+        if (owner > 0)
+            m_startedByTheBus.append(owner);
+        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(owner > 0);
+
+        const Ended later = run(user, {});
+        QCOMPARE(later.status, 0);
+        QCOMPARE(user.windowOwner(), owner);
+    }
+
+    // Another program of the user holds the application's name and knows
+    // nothing of it: the start says so in one line and ends, rather than
+    // wait or open a window that no later start could reach.
+    void nameHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void nameHeldByAnotherProgram()
+    {
+        QFETCH(QString, language);
+        ProgramUser user;
+        QVERIFY2(user.bus().isRunning(), qPrintable(user.bus().error()));
+        const QDBusConnection other = user.bus().connect();
+        QCOMPARE(other.interface()->registerService(SingleInstance::serviceName).value(),
+                 QDBusConnectionInterface::ServiceRegistered);
+
+        const Ended ended = run(user, {}, language);
+        QCOMPARE(ended.status, 1);
+        QCOMPARE(ended.out, QStringList());
+        QCOMPARE(ended.err,
+                 QStringList{StringTable(localeOf(language))
+                                 .text("startup_name_taken")
+                                 .arg("quorvane-migrator", SingleInstance::serviceName)});
+        QCOMPARE(user.windowOwner(), QCoreApplication::applicationPid());
     }
 };
 

@@ -14,10 +14,12 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 desktop=share/applications/com.tarnvik.QuorvaneMigrator.desktop
 metainfo=share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml
+service=share/dbus-1/services/com.tarnvik.QuorvaneMigrator.service
 expected=(
   bin/quorvane-migrator
   "$desktop"
   "$metainfo"
+  "$service"
   share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg
   share/man/man1/quorvane-migrator.1
   share/man/fr/man1/quorvane-migrator.1
@@ -36,6 +38,13 @@ report=$(appstreamcli validate --no-net --pedantic "$prefix/$metainfo") || fail 
 ! grep -qE '^[EWI]:' <<<"$report" || fail "$report"
 # The icon the launcher names is the one installed.
 grep -qx 'Icon=com.tarnvik.QuorvaneMigrator' "$prefix/$desktop" || fail "launcher names another icon"
+# A D-Bus activatable entry is named after the bus name, whose service file
+# starts the program installed beside it.
+grep -qx 'DBusActivatable=true' "$prefix/$desktop" || fail "launcher entry is not D-Bus activatable"
+[[ $(grep -x 'Name=.*' "$prefix/$service") == "Name=$(basename "$desktop" .desktop)" ]] ||
+  fail "the service's bus name is not the entry's name"
+[[ $(grep -x 'Exec=.*' "$prefix/$service") == "Exec=$prefix/bin/quorvane-migrator" ]] ||
+  fail "the service starts $(grep -x 'Exec=.*' "$prefix/$service"), not the installed program"
 
 # The screenshots the metadata lists are the repository's own.
 images=$(grep -oE '<image[^>]*>[^<]+</image>' "$prefix/$metainfo" | sed -E 's/<[^>]+>//g')

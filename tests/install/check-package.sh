@@ -22,6 +22,7 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/quorvane-migrator \
             ./usr/share/applications/com.tarnvik.QuorvaneMigrator.desktop \
             ./usr/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml \
+            ./usr/share/dbus-1/services/com.tarnvik.QuorvaneMigrator.service \
             ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg \
             ./usr/share/man/man1/quorvane-migrator.1.gz \
             ./usr/share/man/fr/man1/quorvane-migrator.1.gz \
@@ -41,22 +42,24 @@ depends=$(dpkg-deb -f "$deb" Depends | names)
 recommends=$(dpkg-deb -f "$deb" Recommends | names)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-expected="libbrotli1 libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 zlib1g "
+expected="libbrotli1 libc6 libgcc-s1 libplist3 libqt6core6 libqt6dbus6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 libxcb1 zlib1g "
 [[ $depends == "$expected" ]] || fail "Depends should name $expected"
 [[ $recommends == "qt6-translations-l10n qt6-wayland " ]] || fail "Recommends should name Wayland and Qt's translations"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+grep -qx 'Exec=/usr/bin/quorvane-migrator' "$root/usr/share/dbus-1/services/com.tarnvik.QuorvaneMigrator.service" ||
+  fail "the D-Bus service does not start /usr/bin/quorvane-migrator"
 program=$root/usr/bin/quorvane-migrator
 dynamic=$(readelf -d "$program")
 ! grep -qE 'RPATH|RUNPATH' <<<"$dynamic" || fail "the program carries a run path"
 grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program is not linked with immediate binding"
 
 [[ $("$program" --version | head -1) == "Quorvane Migrator $version" ]] || fail "--version does not name $version"
-# Started with its own empty home; still running after two seconds means it
-# came up and waits for the user.
+# Started with its own empty home and no session bus; still running after
+# two seconds means it came up and waits for the user.
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$program"
 status=$?
 set -e

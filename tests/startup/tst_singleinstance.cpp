@@ -1,369 +1,199 @@
 #include "app/MigratorApplication.h"
+#include "platform/Controls.h"
 #include "startup/SingleInstance.h"
+#include "startup/WindowActivation.h"
+#include "support/BundleFixture.h"
+#include "support/HttpsTestServer.h"
+#include "support/SessionBus.h"
+#include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
-#include <functional>
-#include <thread>
+#include <memory>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// One window per session over a session bus of the test's own: starts are
+// SingleInstance objects, each on a connection of its own, as separate
+// programs would be.
 namespace {
 
-// Leaves a socket file behind with nobody listening, as a program that
-// crashed does.
-bool leaveDeadSocket(const QString &path)
-{
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
-    const bool bound = bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(descriptor);
-    return bound && QFile::exists(path);
-}
+constexpr int patience = 30000; // ms; only a bound for a hung test
 
-// The id of a process that has ended.
-qint64 endedProcessId()
+// Another program of the user that holds the application's name: it either
+// knows nothing of the application's interface, or takes the call and never
+// answers it.
+class NameHolder : public QObject, protected QDBusContext
 {
-    QProcess process;
-    process.start(QStringLiteral("true"), {});
-    process.waitForStarted();
-    const qint64 id = process.processId();
-    process.waitForFinished();
-    return id;
-}
-
-sockaddr_un addressOf(const QByteArray &path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
-    return address;
-}
-
-// Another user, for real: a child process that becomes `nobody`, does the
-// work (system calls only: it runs between fork and exit) and stays until
-// this object ends, so that a lock it took stays held.
-class Stranger
-{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    explicit Stranger(const std::function<bool()> &work)
+    enum class Kind { knowsNothing, neverAnswers };
+
+    NameHolder(QDBusConnection bus, Kind kind)
+        : m_bus(std::move(bus))
     {
-        const passwd *nobody = ::getpwnam("nobody");
-        if (!nobody || ::pipe(m_ready) != 0 || ::pipe(m_hold) != 0)
-            return;
-        const uid_t uid = nobody->pw_uid;
-        const gid_t gid = nobody->pw_gid;
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(m_ready[0]);
-            ::close(m_hold[1]);
-            const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && work();
-            const char answer = done ? '1' : '0';
-            (void)!::write(m_ready[1], &answer, 1);
-            char ignored;
-            (void)!::read(m_hold[0], &ignored, 1); // until the test lets go
-            ::_exit(0);
-        }
-        ::close(m_ready[1]);
-        ::close(m_hold[0]);
-        char answer = '0';
-        m_done = m_child > 0 && ::read(m_ready[0], &answer, 1) == 1 && answer == '1';
+        if (kind == Kind::neverAnswers)
+            m_bus.registerObject(SingleInstance::objectPath, this, QDBusConnection::ExportAllSlots);
+        m_bus.interface()->registerService(SingleInstance::serviceName);
     }
 
-    ~Stranger()
+public slots:
+    void Activate(const QVariantMap &)
     {
-        if (m_child <= 0)
-            return;
-        ::close(m_hold[1]);
-        ::close(m_ready[0]);
-        ::waitpid(m_child, nullptr, 0);
+        setDelayedReply(true); // and no reply ever comes
     }
-
-    bool done() const { return m_done; }
 
 private:
-    pid_t m_child = -1;
-    int m_ready[2] = {-1, -1};
-    int m_hold[2] = {-1, -1};
-    bool m_done = false;
+    QDBusConnection m_bus;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ActivationToken)
+Q_DECLARE_METATYPE(NameHolder::Kind)
 
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_folder;
-    QString socketPath(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
-
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_folder.isValid());
+        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
+        m_certificate.trustInThisProcess();
     }
 
-    void firstStartListensLaterStartsHandOver()
+    void init()
     {
-        SingleInstance first(socketPath("plain"));
-        QSignalSpy requests(&first, &SingleInstance::activationRequested);
-        QCOMPARE(first.claim(), SingleInstance::Claim::first);
-
-        SingleInstance second(first.socketPath());
-        QCOMPARE(second.claim(), SingleInstance::Claim::handedOver);
-        SingleInstance third(first.socketPath());
-        QCOMPARE(third.claim(), SingleInstance::Claim::handedOver);
-        QTRY_COMPARE(requests.count(), 2);
+        m_bus = std::make_unique<SessionBus>();
+        QVERIFY2(m_bus->isRunning(), qPrintable(m_bus->error()));
     }
 
-    void socketLeftByACrashIsTakenOver()
-    {
-        const QString path = socketPath("crashed");
-        QVERIFY(leaveDeadSocket(path));
+    void cleanup() { m_bus.reset(); }
 
-        SingleInstance next(path);
-        QCOMPARE(next.claim(), SingleInstance::Claim::first);
-        QSignalSpy requests(&next, &SingleInstance::activationRequested);
-        SingleInstance later(path);
-        QCOMPARE(later.claim(), SingleInstance::Claim::handedOver);
-        QTRY_COMPARE(requests.count(), 1);
+    // The first start owns the name; each later start reaches it with its
+    // launcher's token and ends there.
+    void laterStartsActivateTheFirst_data()
+    {
+        QTest::addColumn<ActivationToken>("token");
+        QTest::newRow("Wayland") << ActivationToken{QStringLiteral("kwin-4c1f2a"), {}};
+        QTest::newRow("X11") << ActivationToken{{}, QStringLiteral("launcher-1234-host-quorvane-0_TIME87654321")};
+        QTest::newRow("both") << ActivationToken{QStringLiteral("token/with:odd=chars"), QStringLiteral("id_TIME1")};
+        QTest::newRow("from a terminal: none") << ActivationToken{};
     }
 
-    void lockLeftByACrashedStartDoesNotBlock()
+    void laterStartsActivateTheFirst()
     {
-        const QString path = socketPath("locked");
-        QFile lock(path + QStringLiteral(".lock"));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QStringLiteral("%1\nquorvane-migrator\n%2\n")
-                       .arg(endedProcessId())
-                       .arg(QSysInfo::machineHostName())
-                       .toUtf8());
-        lock.close();
+        QFETCH(ActivationToken, token);
+        const QDBusConnection firstBus = m_bus->connect();
+        SingleInstance first(firstBus);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        QCOMPARE(first.claim(ActivationToken{}), SingleInstance::Claim::first);
 
-        SingleInstance next(path);
-        QCOMPARE(next.claim(), SingleInstance::Claim::first);
-    }
-
-    void startWaitsWhileAnotherStartHoldsTheLock()
-    {
-        const QString path = socketPath("busy");
-        const int held =
-            ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        QVERIFY(held >= 0);
-        QCOMPARE(::flock(held, LOCK_EX), 0);
-        // The other start looks for a program, finds none and lets go.
-        std::thread other([held] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            ::close(held);
-        });
-        SingleInstance next(path);
-        const SingleInstance::Claim claim = next.claim();
-        other.join();
-        QCOMPARE(claim, SingleInstance::Claim::first);
-    }
-
-    // A running program busy elsewhere may have a full queue of starts to
-    // accept: a later start waits its turn instead of taking it for dead.
-    void startWaitsWhileTheRunningProgramsQueueIsFull()
-    {
-        const QString path = socketPath("queue");
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
-        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener, 0), 0);
-        // One start already waits to be accepted: the queue is full.
-        const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QCOMPARE(::connect(waiting, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        std::thread program([listener] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            // Both starts, or as many as come within a few seconds.
-            for (int accepted = 0; accepted < 2; ++accepted) {
-                pollfd incoming{listener, POLLIN, 0};
-                if (::poll(&incoming, 1, 5000) != 1)
-                    break;
-                ::close(::accept(listener, nullptr, nullptr));
-            }
-        });
-
-        SingleInstance later(path);
-        const SingleInstance::Claim claim = later.claim();
-        program.join();
-        ::close(waiting);
-        ::close(listener);
-        QCOMPARE(claim, SingleInstance::Claim::handedOver);
-        QVERIFY(QFileInfo::exists(path)); // the running program's socket stays
-    }
-
-    void unusableFolderStillLetsTheProgramStart()
-    {
-        SingleInstance instance(QStringLiteral("/nonexistent-folder/quorvane-migrator-test"));
-        QCOMPARE(instance.claim(), SingleInstance::Claim::unavailable);
-    }
-
-    void socketPathIsPerUserAndPerSettings()
-    {
-        const QString runtime = QStringLiteral("/run/user/1000");
-        const QString temporary = QStringLiteral("/tmp");
-        const QString settings = QStringLiteral("/home/anna/.config/tarnvik/QuorvaneMigrator.conf");
-        const QString path = SingleInstance::socketPathFor(settings, runtime, temporary);
-
-        QCOMPARE(QFileInfo(path).path(), runtime);
-        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("quorvane-migrator-%1-").arg(geteuid())));
-        QCOMPARE(SingleInstance::socketPathFor(settings, runtime, temporary), path);
-        QVERIFY(SingleInstance::socketPathFor(settings + "2", runtime, temporary) != path);
-        // Without a runtime folder, a folder of the user's own in the
-        // temporary folder; the name stays.
-        const QString fallback = SingleInstance::socketPathFor(settings, QString(), temporary);
-        QCOMPARE(QFileInfo(fallback).path(), QStringLiteral("/tmp/quorvane-migrator-%1").arg(geteuid()));
-        QCOMPARE(QFileInfo(fallback).fileName(), QFileInfo(path).fileName());
-        // Unix socket paths are short (108 bytes); the name leaves room.
-        QVERIFY(QFileInfo(path).fileName().size() <= 48);
-    }
-
-    // The user's own folder in a shared one is made when missing, private.
-    void missingFolderIsMadePrivate()
-    {
-        QTemporaryDir shared;
-        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
-        const QString socketPath = SingleInstance::socketPathFor("settings.conf", QString(), shared.path());
-        const QString folder = QFileInfo(socketPath).path();
-        SingleInstance first(socketPath);
-        QCOMPARE(first.claim(), SingleInstance::Claim::first);
-        struct stat status
-        {
-        };
-        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &status), 0);
-        QVERIFY(S_ISDIR(status.st_mode));
-        QCOMPARE(status.st_mode & 07777, mode_t(0700));
-        QCOMPARE(status.st_uid, geteuid());
-    }
-
-    // Whatever another user put where the lock and the socket belong, a
-    // start gives up at once (no single instance, the window opens) and
-    // never waits for a lock someone else holds. The lock timeout is far
-    // longer than any check takes.
-    void strangersObjectsAreGivenUpAtOnce_data()
-    {
-        QTest::addColumn<QString>("planted");
-        QTest::newRow("folder of another user") << "folder";
-        QTest::newRow("folder of another user, open to all") << "open folder";
-        QTest::newRow("link to a folder of ours") << "folder link";
-        QTest::newRow("socket where the folder belongs") << "folder socket";
-        QTest::newRow("our folder, open to all") << "our open folder";
-        QTest::newRow("lock of another user, held") << "held lock";
-        QTest::newRow("lock of another user, mode 0600") << "private lock";
-        QTest::newRow("lock that is a link") << "lock link";
-        QTest::newRow("lock that is a folder") << "lock folder";
-    }
-
-    void strangersObjectsAreGivenUpAtOnce()
-    {
-        QFETCH(QString, planted);
-        if (geteuid() != 0)
-            QSKIP("making files of another user takes root");
-        QTemporaryDir shared; // as the temporary folder: anyone may add to it
-        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
-        const QString socketName = SingleInstance::socketPathFor("settings.conf", QString(), shared.path());
-        const QByteArray folder = QFile::encodeName(QFileInfo(socketName).path()); // one the start would make
-        const QByteArray ours = QFile::encodeName(shared.filePath("ours"));
-        const QByteArray socketPath = QFile::encodeName(socketName);
-        const QByteArray lockPath = socketPath + ".lock";
-        QVERIFY(::mkdir(ours.constData(), 0700) == 0);
-        const bool inOurFolder = planted.contains("lock");
-        if (inOurFolder || planted == "our open folder") {
-            // Open for the stranger's work, made private again below.
-            QVERIFY(::mkdir(folder.constData(), 0700) == 0);
-            QVERIFY(::chmod(folder.constData(), 0777) == 0);
+        for (int start = 1; start <= 2; ++start) {
+            SingleInstance later(m_bus->connect());
+            QCOMPARE(later.claim(token), SingleInstance::Claim::handedOver);
+            QCOMPARE(activations.count(), start);
+            QCOMPARE(activations.last().at(0).value<ActivationToken>(), token);
         }
-
-        const std::string kind = planted.toStdString(); // compared without allocating, in the child
-        const Stranger stranger([&]() -> bool {
-            if (kind == "folder")
-                return ::mkdir(folder.constData(), 0700) == 0;
-            if (kind == "open folder")
-                return ::mkdir(folder.constData(), 0777) == 0 && ::chmod(folder.constData(), 0777) == 0;
-            if (kind == "folder link")
-                return ::symlink(ours.constData(), folder.constData()) == 0;
-            if (kind == "folder socket") {
-                const sockaddr_un address = addressOf(folder);
-                const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                return ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-                    && ::listen(listener, 8) == 0;
-            }
-            if (kind == "our open folder")
-                return true;
-            if (kind == "held lock") {
-                const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0666);
-                return lock >= 0 && ::fchmod(lock, 0666) == 0 && ::flock(lock, LOCK_EX) == 0;
-            }
-            if (kind == "private lock")
-                return ::close(::open(lockPath.constData(), O_RDWR | O_CREAT, 0600)) == 0;
-            if (kind == "lock link")
-                return ::symlink("/etc/passwd", lockPath.constData()) == 0;
-            if (kind == "lock folder")
-                return ::mkdir(lockPath.constData(), 0700) == 0;
-            return false;
-        });
-        QVERIFY(stranger.done());
-        if (inOurFolder)
-            QVERIFY(::chmod(folder.constData(), 0700) == 0);
-
-        SingleInstance start(QFile::decodeName(socketPath), std::chrono::minutes(10));
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(start.claim(), SingleInstance::Claim::unavailable);
-        QVERIFY2(clock.elapsed() < 60000, "the start waited for a lock that is not ours");
-        struct stat status
-        {
-        };
-        QVERIFY(::lstat(socketPath.constData(), &status) != 0); // nothing listens there
+        QCOMPARE(m_bus->connect().interface()->serviceOwner(SingleInstance::serviceName).value(),
+                 firstBus.baseService());
     }
 
-    // After a flood of starts, a newer program may listen under the name
-    // while an older one still ends: the older one leaves the newer
-    // program's socket alone.
-    void endingProgramLeavesANewerProgramsSocket()
+    // Whatever another program puts in the platform data, what arrives is a
+    // token or nothing.
+    void platformDataOfAnotherProgram_data()
     {
-        const QString path = socketPath("newer");
-        auto older = std::make_unique<SingleInstance>(path);
-        QCOMPARE(older->claim(), SingleInstance::Claim::first);
-        QVERIFY(::unlink(QFile::encodeName(path).constData()) == 0); // as a start that took it for dead
-        SingleInstance newer(path);
-        QCOMPARE(newer.claim(), SingleInstance::Claim::first);
-        QSignalSpy requests(&newer, &SingleInstance::activationRequested);
-
-        older.reset();
-        QVERIFY(QFileInfo::exists(path));
-        SingleInstance later(path);
-        QCOMPARE(later.claim(), SingleInstance::Claim::handedOver);
-        QTRY_COMPARE(requests.count(), 1);
+        QTest::addColumn<QVariantMap>("platformData");
+        QTest::addColumn<ActivationToken>("arrives");
+        const QString id = QStringLiteral("launcher-7_TIME42");
+        QTest::newRow("text") << QVariantMap{{"activation-token", "abc"}, {"desktop-startup-id", id}}
+                              << ActivationToken{"abc", id};
+        QTest::newRow("id as UTF-8 bytes")
+            << QVariantMap{{"desktop-startup-id", id.toUtf8()}} << ActivationToken{{}, id};
+        QTest::newRow("bytes that are no UTF-8")
+            << QVariantMap{{"desktop-startup-id", QByteArray("id\xff\xfe")}} << ActivationToken{};
+        QTest::newRow("a number") << QVariantMap{{"activation-token", 42}} << ActivationToken{};
+        QTest::newRow("empty") << QVariantMap{{"activation-token", ""}} << ActivationToken{};
+        QTest::newRow("a line break") << QVariantMap{{"desktop-startup-id", "id\nremove: ID=other"}}
+                                      << ActivationToken{};
+        QTest::newRow("a megabyte") << QVariantMap{{"activation-token", QString(1 << 20, 'x')}} << ActivationToken{};
+        QTest::newRow("other keys") << QVariantMap{{"pid", 1234}, {"activation-token", "t"}}
+                                    << ActivationToken{"t", {}};
     }
 
+    void platformDataOfAnotherProgram()
+    {
+        QFETCH(QVariantMap, platformData);
+        QFETCH(ActivationToken, arrives);
+        SingleInstance first(m_bus->connect());
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        QCOMPARE(first.claim(ActivationToken{}), SingleInstance::Claim::first);
+
+        QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName, SingleInstance::objectPath,
+                                                           "org.freedesktop.Application", "Activate");
+        call << platformData;
+        const QDBusMessage answer = m_bus->connect().call(call, QDBus::BlockWithGui, patience);
+        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(activations.count(), 1);
+        QCOMPARE(activations.first().at(0).value<ActivationToken>(), arrives);
+    }
+
+    // Another program of the user holds the name: the start says so, within
+    // the time it allows for an answer, rather than wait for ever or take
+    // that program's silence for a hand-over.
+    void nameHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<NameHolder::Kind>("holder");
+        QTest::newRow("knows nothing of the interface") << NameHolder::Kind::knowsNothing;
+        QTest::newRow("never answers") << NameHolder::Kind::neverAnswers;
+    }
+
+    void nameHeldByAnotherProgram()
+    {
+        QFETCH(NameHolder::Kind, holder);
+        const QDBusConnection holderBus = m_bus->connect();
+        NameHolder other(holderBus, holder);
+        QCOMPARE(m_bus->ownerOf(SingleInstance::serviceName), QCoreApplication::applicationPid());
+
+        SingleInstance start(m_bus->connect(), std::chrono::seconds(2));
+        QCOMPARE(start.claim(ActivationToken{QStringLiteral("token"), {}}), SingleInstance::Claim::nameTaken);
+        QVERIFY(!start.refusal().isEmpty());
+        QCOMPARE(m_bus->connect().interface()->serviceOwner(SingleInstance::serviceName).value(),
+                 holderBus.baseService());
+    }
+
+    // The name of a program that ended is free again at once: the next start
+    // is the first.
+    void nameOfAnEndedProgramIsFree()
+    {
+        const QDBusConnection firstBus = m_bus->connect();
+        auto first = std::make_unique<SingleInstance>(firstBus);
+        QCOMPARE(first->claim(ActivationToken{}), SingleInstance::Claim::first);
+        QDBusConnection::disconnectFromBus(firstBus.name()); // as when its process ends
+        first.reset();
+
+        SingleInstance next(m_bus->connect());
+        QCOMPARE(next.claim(ActivationToken{}), SingleInstance::Claim::first);
+    }
+
+    void withoutABusTheWindowOpensAllTheSame()
+    {
+        SingleInstance start(
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no bus")));
+        QCOMPARE(start.claim(ActivationToken{}), SingleInstance::Claim::noBus);
+    }
+
+    // What main() does with a later start: the window comes back, restored,
+    // and active.
     void laterStartRaisesTheWindow_data()
     {
         QTest::addColumn<bool>("minimized");
@@ -380,9 +210,10 @@ private slots:
         QMainWindow &window = app.window();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        SingleInstance running(socketPath(minimized ? "raise-minimized" : "raise-behind"));
-        QCOMPARE(running.claim(), SingleInstance::Claim::first);
-        connect(&running, &SingleInstance::activationRequested, &window, [&app] { app.raiseWindow(); });
+        SingleInstance running(m_bus->connect());
+        QCOMPARE(running.claim(ActivationToken{}), SingleInstance::Claim::first);
+        connect(&running, &SingleInstance::activationRequested, &window,
+                [&window](const ActivationToken &token) { WindowActivation::activate(window, token); });
 
         QWidget other;
         if (minimized) {
@@ -395,11 +226,57 @@ private slots:
             QVERIFY(!window.isActiveWindow());
         }
 
-        SingleInstance secondStart(running.socketPath());
-        QCOMPARE(secondStart.claim(), SingleInstance::Claim::handedOver);
+        SingleInstance secondStart(m_bus->connect());
+        QCOMPARE(secondStart.claim(ActivationToken{QStringLiteral("t"), QStringLiteral("i_TIME1")}),
+                 SingleInstance::Claim::handedOver);
         QTRY_VERIFY(!window.isMinimized() && window.isActiveWindow());
         QVERIFY(window.isVisible());
     }
+
+    // A start while a request is on its way brings the window forward and
+    // leaves the request alone: it reaches the service once, and its answer
+    // is shown.
+    void laterStartDuringASendLeavesTheSendAlone()
+    {
+        HttpsTestServer server(m_certificate.serverConfiguration());
+        QVERIFY(server.isListening());
+        ScriptedReply slow = ScriptedReply::json(200, R"({"status":200,"error":""})");
+        slow.kind = ScriptedReply::Kind::trickle;
+        slow.trickleInterval = 40;
+        server.setReplies({slow});
+        TestEnvironment test(QLocale(QLocale::English, QLocale::UnitedStates), server.siteRoot());
+        QTemporaryDir folder;
+        const QString product =
+            BundleFixture::makeApp(folder.path(), QStringLiteral("Quorvane.app"), BundleFixture::quorvaneInfo(),
+                                   BundleFixture::Format::Binary, QByteArray(2500, 'r'));
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+        SingleInstance running(m_bus->connect());
+        QCOMPARE(running.claim(ActivationToken{}), SingleInstance::Claim::first);
+        connect(&running, &SingleInstance::activationRequested, &app.window(),
+                [&app](const ActivationToken &token) { WindowActivation::activate(app.window(), token); });
+
+        const AppDelegate::Outlets &outlets = app.delegate().outlets();
+        app.delegate().didDropFiles({QUrl::fromLocalFile(product)}, QUrl::fromLocalFile(product));
+        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+        outlets.requestEmailField->setText(QStringLiteral("ann@example.org"));
+        QTest::mouseClick(outlets.requestSendButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, patience);
+        QVERIFY(Controls::isAnimating(*outlets.requestIndicator)); // the answer is still coming
+
+        SingleInstance secondStart(m_bus->connect());
+        QCOMPARE(secondStart.claim(ActivationToken{}), SingleInstance::Claim::handedOver);
+        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(outlets.mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(test.readSettings().contains("Migrated=true"));
+    }
+
+private:
+    TestCertificate m_certificate;
+    std::unique_ptr<SessionBus> m_bus;
 };
 
 QTEST_MAIN(TestSingleInstance)

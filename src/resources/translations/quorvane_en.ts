@@ -216,6 +216,10 @@
         <translation>%1: cannot open the display: the X11 or Wayland display that is set does not answer (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
     <message>
+        <source>startup_name_taken</source>
+        <translation>%1: another program holds the name %2 on the session bus and does not answer as Quorvane Migrator; close it and start again.</translation>
+    </message>
+    <message>
         <source>a11y_drop_area</source>
         <translation>Drop area for Quorvane</translation>
     </message>

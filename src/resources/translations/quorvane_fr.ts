@@ -216,6 +216,10 @@
         <translation>%1 : impossible d’ouvrir l’affichage : l’affichage X11 ou Wayland défini ne répond pas (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
     <message>
+        <source>startup_name_taken</source>
+        <translation>%1 : un autre programme détient le nom %2 sur le bus de session et ne répond pas comme Quorvane Migrator ; fermez-le puis relancez.</translation>
+    </message>
+    <message>
         <source>a11y_drop_area</source>
         <translation>Zone de dépôt pour Quorvane</translation>
     </message>
