@@ -114,11 +114,10 @@ void ChosenCopyView::setStrings(const StringTable &strings)
     m_noReceipt->setText(Localizable{"request_no_receipt"}.localized(strings));
 }
 
-void ChosenCopyView::showCopy(const QUrl &bundleUrl)
+void ChosenCopyView::showCopy(const QUrl &bundleUrl, const std::optional<QString> &languageCode)
 {
     const QFileInfo location(bundleUrl.toLocalFile());
-    const std::optional<QString> language = m_strings ? std::optional<QString>(m_strings->language()) : std::nullopt;
-    const std::optional<Bundle> bundle = Bundle::open(bundleUrl, language);
+    const std::optional<Bundle> bundle = Bundle::open(bundleUrl, languageCode);
     QString name = bundle ? infoText(*bundle, QStringLiteral("CFBundleName")).value_or(QString()) : QString();
     if (name.isEmpty())
         name = location.completeBaseName();

@@ -7,6 +7,7 @@
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
 #include "platform/Controls.h"
+#include "platform/Locale.h"
 #include "platform/StringTable.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
@@ -21,10 +22,11 @@
 #include <QKeySequence>
 #include <QShortcut>
 
-MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
+MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_strings(strings)
+    , m_locale(locale)
 {
     QAccessible::installFactory(&WindowAccessibility::interfaceFor); // once per process; Qt ignores repeats
 
@@ -151,7 +153,7 @@ void MainWindow::connectChosenCopy(AppDelegate &delegate)
     // comes up: the bundle may have changed meanwhile.
     connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this, &delegate](int index) {
         if (m_ui->mainTabs->widget(index) == m_ui->pageRequest && delegate.appLocation())
-            m_ui->requestChosenCopy->showCopy(*delegate.appLocation());
+            m_ui->requestChosenCopy->showCopy(*delegate.appLocation(), Locale::languageCode(m_locale));
     });
     // Another copy is chosen on the choice page, by its usual rules.
     QPushButton *change = ui.requestChosenCopy->changeButton();

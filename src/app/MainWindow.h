@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 
+#include <QLocale>
 #include <QMainWindow>
 
 #include <memory>
@@ -19,7 +20,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const StringTable &strings, QWidget *parent = nullptr);
+    MainWindow(const StringTable &strings, const QLocale &locale, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     AppDelegate::Outlets outlets();
@@ -44,5 +45,6 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
+    const QLocale m_locale;         // of the names read from bundles
     WindowShape *m_shape = nullptr; // owned by the window
 };

@@ -8,7 +8,7 @@
 MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     : m_strings(environment.locale)
     , m_delegate(environment, m_strings)
-    , m_window(m_strings)
+    , m_window(m_strings, environment.locale)
     , m_siteRoot(environment.siteRoot)
 {
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -2,6 +2,8 @@
 #include "localization/InterfaceLocalizer.h"
 #include "platform/StringTable.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -100,7 +102,7 @@ private slots:
     {
         QFETCH(QLocale, locale);
         const StringTable table(locale);
-        MainWindow window(table);
+        MainWindow window(table, locale);
         const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
 
         // The outcome texts are filled in later; the icon has no text.
@@ -133,8 +135,8 @@ private slots:
     {
         const StringTable english(QLocale(QLocale::English));
         const StringTable french(QLocale(QLocale::French));
-        MainWindow englishWindow(english);
-        MainWindow frenchWindow(french);
+        MainWindow englishWindow(english, QLocale(QLocale::English));
+        MainWindow frenchWindow(french, QLocale(QLocale::French));
         const auto englishButton = englishWindow.findChild<QPushButton *>("requestSendButton");
         const auto frenchButton = frenchWindow.findChild<QPushButton *>("requestSendButton");
         QCOMPARE(englishButton->text(), QStringLiteral("&Send"));

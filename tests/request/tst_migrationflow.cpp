@@ -1,3 +1,4 @@
+#include "app/ChosenCopyView.h"
 #include "app/MigratorApplication.h"
 #include "app/RequestContentsView.h"
 #include "platform/Controls.h"
@@ -317,6 +318,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
         QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
         QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    // The form names the copy as the request describes it: both read the
+    // bundle's texts in the user's language, however its folder is named.
+    void formAndRequestNameTheCopyAlike_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("named by the language's code") << "fr.lproj";
+        QTest::newRow("named by the language in English") << "French.lproj";
+    }
+
+    void formAndRequestNameTheCopyAlike()
+    {
+        QFETCH(QString, folder);
+        BundleFixture::writeFile(m_application + "/Contents/Resources/" + folder + "/InfoPlist.strings",
+                                 QStringLiteral("\"CFBundleName\" = \"Quorvane Édition\";\n").toUtf8());
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        Run run(*m_test, m_application);
+        auto *copy = run.app.window().findChild<ChosenCopyView *>(QStringLiteral("requestChosenCopy"));
+        QVERIFY(copy);
+        QVERIFY2(copy->summary().startsWith(QStringLiteral("Quorvane Édition 4.2.1")), qPrintable(copy->summary()));
+
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
+                                                   m_server->requests().first().body);
+        QVERIFY(reading);
+        const auto fields = reading->fields();
+        const auto name = std::find_if(fields.cbegin(), fields.cend(),
+                                       [](const auto &field) { return field.first == QLatin1String("appName"); });
+        QVERIFY(name != fields.cend());
+        QCOMPARE(QString::fromUtf8(name->second), QStringLiteral("Quorvane Édition"));
     }
 
     // Before sending, the form says what a request carries, and its
