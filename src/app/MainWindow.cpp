@@ -1,12 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "app/AppDelegate.h"
 #include "app/ChosenCopyView.h"
+#include "app/OutcomeScreen.h"
 #include "app/RequestContentsView.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
-#include "platform/Controls.h"
 #include "platform/Locale.h"
 #include "platform/StringTable.h"
 #include "selection/DragDropView.h"
@@ -17,10 +18,16 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
+
+namespace {
+constexpr char tagProperty[] = "tag";
+}
 
 MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidget *parent)
     : QMainWindow(parent)
@@ -35,6 +42,7 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
     QCoreApplication::instance()->installEventFilter(&localizer);
     m_ui->setupUi(this);
     QCoreApplication::instance()->removeEventFilter(&localizer);
+    m_outcome = std::make_unique<OutcomeScreen>(strings, *m_ui);
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
@@ -60,51 +68,35 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
     setUpDropSearchFeedback();
+    setUpShortcuts();
     m_ui->requestChosenCopy->setStrings(strings);
     setTabOrder(m_ui->chooseButton, m_ui->requestChosenCopy->changeButton());
+    setTag(*m_ui->requestChosenCopy->changeButton(), Page::choice);
     m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle, m_ui->requestTitle, m_ui->messageTitle});
+
+    // What an outcome offers besides the controller's actions.
+    connect(m_ui->messageCloseButton, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(m_ui->messageCopyButton, &QAbstractButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(m_outcome->technicalLines()); });
+    connect(m_ui->requestDetailsButton, &QAbstractButton::toggled, this, &MainWindow::toggleRequestContents);
 }
 
 MainWindow::~MainWindow() = default;
 
-AppDelegate::Outlets MainWindow::outlets()
-{
-    return AppDelegate::Outlets{
-        .window = this,
-        .dragDropView = m_ui->dragDropView,
-        .mainTabs = m_ui->mainTabs,
-        .requestSendButton = m_ui->requestSendButton,
-        .requestEmailField = m_ui->requestEmailField,
-        .requestIndicator = m_ui->requestIndicator,
-        .messageTitle = m_ui->messageTitle,
-        .messageSubtitle = m_ui->messageSubtitle,
-        .messageErrorField = m_ui->messageErrorField,
-        .messageContactButton = m_ui->messageContactButton,
-        .messageBackButton = m_ui->messageBackButton,
-        .messageNote = m_ui->messageNote,
-        .messageTryAgainButton = m_ui->messageTryAgainButton,
-        .messageCloseButton = m_ui->messageCloseButton,
-        .requestStatus = m_ui->requestStatus,
-        .requestCancelButton = m_ui->requestCancelButton,
-        .chooseButton = m_ui->chooseButton,
-        .requestNote = m_ui->requestNote,
-        .messageSupportField = m_ui->messageSupportField,
-        .messageCopyButton = m_ui->messageCopyButton,
-        .requestDetails = nullptr, // made when first shown
-    };
-}
-
 void MainWindow::connectActions(AppDelegate &delegate)
 {
-    connectChosenCopy(delegate);
+    m_delegate = &delegate;
     Ui::MainWindow &ui = *m_ui;
     // Each action hands the controller the control it came from.
     using Action = void (AppDelegate::*)(QObject * sender);
     const std::pair<QAbstractButton *, Action> buttonActions[] = {
-        {ui.chooseButton, &AppDelegate::chooseLocation},       {ui.requestSendButton, &AppDelegate::sendRequest},
-        {ui.messageBackButton, &AppDelegate::comeBack},        {ui.messageContactButton, &AppDelegate::contactUs},
-        {ui.messageTryAgainButton, &AppDelegate::tryAgain},    {ui.messageCloseButton, &AppDelegate::closeWindow},
-        {ui.requestCancelButton, &AppDelegate::cancelSending}, {ui.messageCopyButton, &AppDelegate::copyDetails},
+        {ui.chooseButton, &AppDelegate::chooseLocation},
+        {ui.requestSendButton, &AppDelegate::sendRequest},
+        {ui.messageBackButton, &AppDelegate::comeBack},
+        {ui.requestChosenCopy->changeButton(), &AppDelegate::comeBack},
+        {ui.messageContactButton, &AppDelegate::contactUs},
+        {ui.messageTryAgainButton, &AppDelegate::tryAgain},
+        {ui.requestCancelButton, &AppDelegate::cancelSending},
     };
     for (const auto &[button, action] : buttonActions) {
         connect(button, &QAbstractButton::clicked, &delegate,
@@ -117,51 +109,164 @@ void MainWindow::connectActions(AppDelegate &delegate)
         if (field->isEnabled())
             delegate.sendRequest(field);
     });
-
     // The list of what a send carries follows the address as it is typed.
-    connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate, [this, &delegate](bool shown) {
-        if (!delegate.outlets().requestDetails)
-            delegate.setRequestDetailsView(makeRequestDetailsView());
-        delegate.outlets().requestDetails->setVisible(shown);
-        delegate.showRequestContents();
-        // Room for the list while it is shown, given back once hidden.
-        m_shape->refit();
-    });
     connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
-
-    // Escape cancels a send in progress.
-    auto *cancel =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(cancel, &QShortcut::activated, ui.requestCancelButton, [button = ui.requestCancelButton] {
-        if (button->isVisible())
-            button->click();
-    });
-
-    // Escape goes back from the outcomes that have a way back.
-    auto *escape =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
-        if (back->isVisible())
-            back->click();
-    });
 }
 
-void MainWindow::connectChosenCopy(AppDelegate &delegate)
+DragDropView &MainWindow::dropArea() const
+{
+    return *m_ui->dragDropView;
+}
+
+MainWindow::Page MainWindow::currentPage() const
+{
+    QWidget *shown = m_ui->mainTabs->currentWidget();
+    return shown == m_ui->pageRequest ? Page::request : shown == m_ui->pageOutcome ? Page::outcome : Page::choice;
+}
+
+void MainWindow::showPage(Page page)
+{
+    m_ui->mainTabs->setCurrentWidget(pageWidget(page));
+}
+
+void MainWindow::focusPage(Page page)
+{
+    switch (page) {
+    case Page::choice:
+        m_ui->chooseButton->setFocus(Qt::OtherFocusReason);
+        break;
+    case Page::request:
+        activateWindow();
+        m_ui->requestEmailField->setFocus(Qt::OtherFocusReason);
+        m_ui->requestEmailField->selectAll();
+        break;
+    case Page::outcome:
+        break;
+    }
+}
+
+QString MainWindow::address() const
+{
+    return m_ui->requestEmailField->text();
+}
+
+void MainWindow::setSending(bool sending)
 {
     Ui::MainWindow &ui = *m_ui;
-    // The form names the copy it is about, read again whenever the form
-    // comes up: the bundle may have changed meanwhile.
-    connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this, &delegate](int index) {
-        if (m_ui->mainTabs->widget(index) == m_ui->pageRequest && delegate.appLocation())
-            m_ui->requestChosenCopy->showCopy(*delegate.appLocation(), Locale::languageCode(m_locale));
-    });
-    // Another copy is chosen on the choice page, by its usual rules.
-    QPushButton *change = ui.requestChosenCopy->changeButton();
-    Controls::setTag(*change, 0);
-    connect(change, &QAbstractButton::clicked, &delegate, [this, &delegate, change] {
-        delegate.comeBack(change);
-        m_ui->chooseButton->setFocus(Qt::OtherFocusReason);
-    });
+    // The keyboard moves before the control it was on hides or turns off,
+    // so that it never wanders through the rest of the form.
+    if (sending) {
+        ui.requestIndicator->setVisible(true);
+        ui.requestStatus->setVisible(true);
+        ui.requestCancelButton->setVisible(true);
+        // The keyboard stays on the form: on Cancel, which Return never
+        // presses (it is no default button), so that a second Return
+        // neither cancels nor sends again; Escape or a click cancels.
+        if (currentPage() == Page::request)
+            ui.requestCancelButton->setFocus(Qt::OtherFocusReason);
+        ui.requestEmailField->setEnabled(false);
+        ui.requestSendButton->setEnabled(false);
+        return;
+    }
+    ui.requestEmailField->setEnabled(true);
+    ui.requestSendButton->setEnabled(true);
+    if (ui.requestCancelButton->hasFocus())
+        focusPage(Page::request);
+    ui.requestIndicator->setVisible(false);
+    ui.requestStatus->setVisible(false);
+    ui.requestCancelButton->setVisible(false);
+}
+
+bool MainWindow::isSending() const
+{
+    return !m_ui->requestIndicator->isHidden();
+}
+
+void MainWindow::showFormNote(const QString &note)
+{
+    m_ui->requestNote->setText(note);
+    m_ui->requestNote->setHidden(note.isEmpty());
+    // Read with the field the keyboard comes back to.
+    const QString field = Localizable{"a11y_email_field_description"}.localized(m_strings);
+    m_ui->requestEmailField->setAccessibleDescription(note.isEmpty() ? field : note + QLatin1Char(' ') + field);
+}
+
+void MainWindow::showChosenCopy(const QUrl &bundle)
+{
+    m_ui->requestChosenCopy->showCopy(bundle, Locale::languageCode(m_locale));
+}
+
+bool MainWindow::showsRequestContents() const
+{
+    return m_requestContents && m_requestContents->isVisible();
+}
+
+void MainWindow::showRequestContents(const std::optional<RequestFields> &fields)
+{
+    if (!m_requestContents)
+        return;
+    if (fields)
+        m_requestContents->showFields(*fields, m_strings, m_locale);
+    else
+        m_requestContents->clear();
+}
+
+void MainWindow::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
+{
+    // The keyboard goes to the primary button before its page shows, so
+    // that it never passes through another control on the way: a screen
+    // reader reads the outcome once, with that button.
+    m_outcome->show(kind, detail, note)->setFocus(Qt::OtherFocusReason);
+    showPage(Page::outcome);
+}
+
+void MainWindow::showSendResult(const SendResult &result, const QString &address)
+{
+    m_outcome->show(result, address)->setFocus(Qt::OtherFocusReason);
+    showPage(Page::outcome);
+}
+
+void MainWindow::setTag(QObject &control, Page page)
+{
+    control.setProperty(tagProperty, int(page));
+}
+
+MainWindow::Page MainWindow::tag(const QObject &control)
+{
+    return Page(control.property(tagProperty).toInt());
+}
+
+QWidget *MainWindow::pageWidget(Page page) const
+{
+    switch (page) {
+    case Page::choice:
+        return m_ui->pageChoose;
+    case Page::request:
+        return m_ui->pageRequest;
+    case Page::outcome:
+        return m_ui->pageOutcome;
+    }
+    Q_UNREACHABLE();
+}
+
+void MainWindow::toggleRequestContents(bool shown)
+{
+    // Made only when the user asks for it: most never do, and a list view
+    // is the heaviest control of the window.
+    Ui::MainWindow &ui = *m_ui;
+    if (!m_requestContents) {
+        m_requestContents = new RequestContentsView(ui.pageRequest);
+        m_requestContents->setObjectName(QStringLiteral("requestDetails"));
+        m_requestContents->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
+        ui.pageRequestLayout->insertWidget(ui.pageRequestLayout->indexOf(ui.requestDetailsButton) + 1,
+                                           m_requestContents);
+        setTabOrder(ui.requestDetailsButton, m_requestContents);
+    }
+    m_requestContents->setVisible(shown);
+    if (m_delegate)
+        m_delegate->showRequestContents();
+    // Room for the list while it is shown, given back once hidden.
+    m_shape->refit();
 }
 
 void MainWindow::setUpDropSearchFeedback()
@@ -181,17 +286,23 @@ void MainWindow::setUpDropSearchFeedback()
     connect(ui.mainTabs, &QStackedWidget::currentChanged, ui.dropMessage, &QWidget::hide);
 }
 
-RequestContentsView *MainWindow::makeRequestDetailsView()
+void MainWindow::setUpShortcuts()
 {
-    // Made only when the user asks for it: most never do, and a list view
-    // is the heaviest control of the window.
     Ui::MainWindow &ui = *m_ui;
-    auto *view = new RequestContentsView(ui.pageRequest);
-    view->setObjectName(QStringLiteral("requestDetails"));
-    view->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
-    ui.pageRequestLayout->insertWidget(ui.pageRequestLayout->indexOf(ui.requestDetailsButton) + 1, view);
-    setTabOrder(ui.requestDetailsButton, view);
-    return view;
+    // Escape cancels a send in progress.
+    auto *cancel =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(cancel, &QShortcut::activated, ui.requestCancelButton, [button = ui.requestCancelButton] {
+        if (button->isVisible())
+            button->click();
+    });
+    // Escape goes back from the outcomes that have a way back.
+    auto *escape =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
+        if (back->isVisible())
+            back->click();
+    });
 }
 
 void MainWindow::keepFocusOnShownPage()

@@ -15,7 +15,7 @@ MigratorApplication::MigratorApplication(const AppEnvironment &environment)
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qtTranslator);
     QCoreApplication::instance()->installEventFilter(&m_mnemonicFocus);
-    m_delegate.connectOutlets(m_window.outlets());
+    m_delegate.connectWindow(m_window);
     m_window.connectActions(m_delegate);
     QObject::connect(&m_window, &MainWindow::aboutRequested, &m_window, [this] { showAbout(); });
 }

@@ -1,6 +1,7 @@
 #include "app/MigratorApplication.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,12 +14,6 @@
 #include <QTest>
 
 namespace {
-
-template<typename T>
-T *control(const QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 
 // The items of the Edit menu that are enabled, by object name, once the menu
 // has looked at the focused control as it does when it opens.
@@ -63,7 +58,7 @@ private slots:
         QCOMPARE(enabledItems(window), QStringList());
 
         app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
-        QLineEdit *field = app.delegate().outlets().requestEmailField;
+        auto *field = control<QLineEdit>(window, "requestEmailField");
         QCOMPARE(window.focusWidget(), field);
         QCOMPARE(enabledItems(window), QStringList());
 
@@ -95,7 +90,7 @@ private slots:
         const MainWindow &window = app.window();
         QGuiApplication::clipboard()->setText(QStringLiteral("something to paste"));
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("Error 503: Service Unavailable"));
-        QLabel *detail = app.delegate().outlets().messageErrorField;
+        auto *detail = control<QLabel>(window, "messageErrorField");
         detail->setFocus();
         QCOMPARE(window.focusWidget(), detail);
         QCOMPARE(enabledItems(window), QStringList({"actionSelectAll"}));
@@ -112,10 +107,10 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), detail->text());
         // Paste never reaches the field on the hidden form.
         control<QAction>(window, "actionPaste")->trigger();
-        QVERIFY(app.delegate().outlets().requestEmailField->text().isEmpty());
+        QVERIFY(control<QLineEdit>(window, "requestEmailField")->text().isEmpty());
 
         // A button in focus: nothing applies.
-        app.delegate().outlets().messageBackButton->setFocus();
+        control<QPushButton>(window, "messageBackButton")->setFocus();
         QCOMPARE(enabledItems(window), QStringList());
     }
 

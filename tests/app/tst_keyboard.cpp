@@ -1,11 +1,12 @@
 #include "app/MigratorApplication.h"
-#include "platform/Controls.h"
 #include "selection/ApplicationPanel.h"
 #include "support/BundleFixture.h"
 #include "support/HttpsTestServer.h"
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,6 +64,8 @@ void hold(Qt::Key key, int repeats)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ScriptedReply>)
+using Page = MainWindow::Page;
+Q_DECLARE_METATYPE(Page)
 
 class TestKeyboard : public QObject
 {
@@ -102,20 +105,21 @@ private slots:
     void holdingReturnSendsOnce_data()
     {
         QTest::addColumn<QList<ScriptedReply>>("replies");
-        QTest::addColumn<int>("page"); // where the window is once the answer came
-        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << 2;
+        QTest::addColumn<Page>("page"); // where the window is once the answer came
+        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << Page::outcome;
         QTest::newRow("failed, Back focused")
-            << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << 2;
-        QTest::newRow("no answer, Cancel focused") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << 1;
+            << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << Page::outcome;
+        QTest::newRow("no answer, Cancel focused")
+            << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << Page::request;
     }
 
     void holdingReturnSendsOnce()
     {
         QFETCH(QList<ScriptedReply>, replies);
-        QFETCH(int, page);
+        QFETCH(Page, page);
         m_server->setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), QStringLiteral("ann@example.org"));
 
         // Held for as long as the answer takes, and longer.
         keyEvent(QEvent::KeyPress, Qt::Key_Return);
@@ -126,14 +130,14 @@ private slots:
         }
         keyEvent(QEvent::KeyRelease, Qt::Key_Return);
 
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), page, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), page, patience);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(outlets().mainTabs->currentIndex(), page);
+        QCOMPARE(window().currentPage(), page);
         QVERIFY(QApplication::focusWidget());
         QVERIFY(QApplication::focusWidget()->isVisible());
-        if (page == 1) // still on its way: not cancelled
-            QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
+        if (page == Page::request) // still on its way: not cancelled
+            QVERIFY(window().isSending());
     }
 
     // X11 repeats a held key as pairs of release and press with one
@@ -143,7 +147,7 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         const auto send = [](QEvent::Type type, ulong timestamp) {
             QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             event.setTimestamp(timestamp);
@@ -151,7 +155,7 @@ private slots:
         };
         ulong time = 1000000;
         send(QEvent::KeyPress, time);
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), Page::outcome, patience);
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(repeatInterval);
             time += repeatInterval;
@@ -161,12 +165,12 @@ private slots:
         send(QEvent::KeyRelease, time + 5);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        QCOMPARE(window().currentPage(), Page::outcome);
 
         // A new press, after its own release, is a press.
         QTest::qWait(100);
         send(QEvent::KeyPress, time + 400);
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1); // Back, the primary button
+        QCOMPARE(window().currentPage(), Page::request); // Back, the primary button
     }
 
     // Key events that widgets make themselves (a menu, a file dialog) carry
@@ -175,7 +179,7 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
             QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QCOMPARE(event.timestamp(), quint64(0));
@@ -190,25 +194,25 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
-        QCOMPARE(QApplication::focusWidget(), outlets().requestCancelButton.data());
-        QVERIFY(!outlets().requestCancelButton->autoDefault());
+        QCOMPARE(QApplication::focusWidget(), control(window(), "requestCancelButton"));
+        QVERIFY(!control<QPushButton>(window(), "requestCancelButton")->autoDefault());
 
         for (int i = 0; i < 3; ++i) {
             QTest::qWait(150);
             press(Qt::Key_Return);
         }
         QTest::qWait(300); // room for a request that must not come
-        QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
-        QVERIFY(outlets().requestCancelButton->isVisible());
+        QVERIFY(window().isSending());
+        QVERIFY(control<QPushButton>(window(), "requestCancelButton")->isVisible());
         QCOMPARE(m_server->requests().size(), 1);
 
         press(Qt::Key_Escape);
-        QVERIFY(!Controls::isAnimating(*outlets().requestIndicator));
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
-        QVERIFY(outlets().requestNote->isVisible());
+        QVERIFY(!window().isSending());
+        QCOMPARE(QApplication::focusWidget(), control(window(), "requestEmailField"));
+        QVERIFY(control<QLabel>(window(), "requestNote")->isVisible());
         QCOMPARE(m_server->requests().size(), 1);
     }
 
@@ -229,19 +233,19 @@ private slots:
         QFETCH(bool, viaBackButton);
         m_server->setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), Page::outcome, patience);
         if (viaBackButton) // a service error offers Back first
-            QCOMPARE(QApplication::focusWidget(), outlets().messageBackButton.data());
+            QCOMPARE(QApplication::focusWidget(), control(window(), "messageBackButton"));
         press(key);
 
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
-        QCOMPARE(outlets().requestEmailField->selectedText(), QStringLiteral("ann@example.org"));
+        QCOMPARE(window().currentPage(), Page::request);
+        QCOMPARE(QApplication::focusWidget(), control(window(), "requestEmailField"));
+        QCOMPARE(control<QLineEdit>(window(), "requestEmailField")->selectedText(), QStringLiteral("ann@example.org"));
         press(Qt::Key_Space);
-        QCOMPARE(outlets().requestEmailField->text(), QStringLiteral(" "));
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(control<QLineEdit>(window(), "requestEmailField")->text(), QStringLiteral(" "));
+        QCOMPARE(window().currentPage(), Page::request);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->requests().size(), 1);
     }
@@ -269,7 +273,7 @@ private slots:
         QFETCH(QStringList, back);
         m_server->setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         QStringList path;
         connect(qApp, &QApplication::focusChanged, this, [&path](QWidget *, QWidget *now) {
             if (now)
@@ -297,9 +301,9 @@ private slots:
             BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
                                    {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
         m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
-        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        QCOMPARE(window().currentPage(), Page::outcome);
         press(Qt::Key_Return); // Back is the primary button
-        QCOMPARE(outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window().currentPage(), Page::choice);
         QCOMPARE(QApplication::focusWidget(), chooseButton());
     }
 
@@ -319,21 +323,21 @@ private slots:
         hold(Qt::Key_Return, 30);
 
         QTRY_VERIFY(!panel || !panel->isVisible());
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(window().currentPage(), Page::request);
         QVERIFY(!m_app->window().findChild<QMessageBox *>());
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+        QCOMPARE(QApplication::focusWidget(), control(window(), "requestEmailField"));
         QCOMPARE(m_server->connectionCount(), 0);
     }
 
 private:
-    const AppDelegate::Outlets &outlets() { return m_app->delegate().outlets(); }
+    MainWindow &window() { return m_app->window(); }
     QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
 
     void chooseTheProduct()
     {
         m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+        QCOMPARE(window().currentPage(), Page::request);
+        QCOMPARE(QApplication::focusWidget(), control(window(), "requestEmailField"));
     }
 
     TestCertificate m_certificate;

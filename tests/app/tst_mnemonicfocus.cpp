@@ -2,6 +2,7 @@
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ private slots:
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
         app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
-        QLineEdit *field = app.delegate().outlets().requestEmailField;
+        auto *field = app.window().findChild<QLineEdit *>(QStringLiteral("requestEmailField"));
         QCOMPARE(app.window().focusWidget(), field);
 
         // The Details toggle: pressed, and the keyboard is on it.
@@ -65,7 +66,7 @@ private slots:
         QSignalSpy toggled(details, &QAbstractButton::toggled);
         QTest::keySequence(&app.window(), QKeySequence::mnemonic(details->text()));
         QTRY_COMPARE(toggled.count(), 1);
-        QCOMPARE(app.window().focusWidget(), app.delegate().outlets().requestEmailField.data());
+        QCOMPARE(app.window().focusWidget(), app.window().findChild<QLineEdit *>(QStringLiteral("requestEmailField")));
     }
 
 private:

@@ -1,7 +1,6 @@
 #include "app/ChosenCopyView.h"
 #include "app/MigratorApplication.h"
 #include "app/RequestContentsView.h"
-#include "platform/Controls.h"
 #include "platform/UserDefaults.h"
 #include "request/RequestFields.h"
 #include "support/BundleFixture.h"
@@ -9,12 +8,14 @@
 #include "support/MultipartReader.h"
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -67,35 +68,35 @@ public:
         app.delegate().didDropFiles({QUrl::fromLocalFile(application)}, QUrl::fromLocalFile(application));
     }
 
-    const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
+    MainWindow &window() { return app.window(); }
 
     void typeAndPressReturn(const QString &address)
     {
-        QTest::keyClicks(outlets().requestEmailField, address);
-        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), address);
+        QTest::keyClick(control<QLineEdit>(window(), "requestEmailField"), Qt::Key_Return);
     }
 
     // Line breaks and other control characters cannot be typed into the
     // field, but they arrive with pasted text.
     void pasteAndPressReturn(const QString &address)
     {
-        outlets().requestEmailField->setText(address);
-        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
+        control<QLineEdit>(window(), "requestEmailField")->setText(address);
+        QTest::keyClick(control<QLineEdit>(window(), "requestEmailField"), Qt::Key_Return);
     }
 
     bool isBusy()
     {
-        return Controls::isAnimating(*outlets().requestIndicator) && !outlets().requestEmailField->isEnabled()
-            && !outlets().requestSendButton->isEnabled();
+        return window().isSending() && !control<QLineEdit>(window(), "requestEmailField")->isEnabled()
+            && !control<QPushButton>(window(), "requestSendButton")->isEnabled();
     }
 
     bool isIdle()
     {
-        return !Controls::isAnimating(*outlets().requestIndicator) && outlets().requestEmailField->isEnabled()
-            && outlets().requestSendButton->isEnabled();
+        return !window().isSending() && control<QLineEdit>(window(), "requestEmailField")->isEnabled()
+            && control<QPushButton>(window(), "requestSendButton")->isEnabled();
     }
 
-    QMessageBox *alert() { return outlets().window->findChild<QMessageBox *>(); }
+    QMessageBox *alert() { return window().findChild<QMessageBox *>(); }
 
     MigratorApplication app;
 };
@@ -103,6 +104,7 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ScriptedReply>)
+using Page = MainWindow::Page;
 
 class TestMigrationFlow : public QObject
 {
@@ -136,10 +138,10 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::json(200, accepted)});
         Run run(*m_test, m_application);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(run.window().currentPage(), Page::request);
         run.typeAndPressReturn(QStringLiteral("Ann.Lee@Example.ORG"));
         QVERIFY(run.isBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         QCOMPARE(m_server->requests().size(), 1);
         const RecordedRequest &request = m_server->requests().first();
@@ -268,12 +270,12 @@ private slots:
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QVERIFY(run.isBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(run.outlets().messageTitle->text(), strings.text(titleKey));
-        QCOMPARE(run.outlets().messageErrorField->text(), detail);
-        QCOMPARE(run.outlets().messageBackButton->isHidden(), sent);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), strings.text(titleKey));
+        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), detail);
+        QCOMPARE(control<QPushButton>(run.window(), "messageBackButton")->isHidden(), sent);
         QVERIFY(run.isIdle());
         QCOMPARE(UserDefaults(m_test->settingsFile()).boolForKey("Migrated"), sent);
         QCOMPARE(m_test->readSettings().contains("Migrated=true"), sent);
@@ -293,13 +295,14 @@ private slots:
         {
             Run run(*m_test, m_application);
             run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-            QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-            QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+            QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+            QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(),
+                     run.app.strings().text("success_sent_message"));
         }
         MigratorApplication again(m_test->environment());
         again.launch();
-        QCOMPARE(again.delegate().outlets().mainTabs->currentIndex(), 2);
-        QCOMPARE(again.delegate().outlets().messageTitle->text(), again.strings().text("already_requested"));
+        QCOMPARE(again.window().currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(again.window(), "messageTitle")->text(), again.strings().text("already_requested"));
     }
 
     void backAfterAFailureAndSendingAgain()
@@ -307,16 +310,16 @@ private slots:
         m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageErrorField->text(), QStringLiteral("HTTP Error"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), QStringLiteral("HTTP Error"));
 
-        QTest::mouseClick(run.outlets().messageBackButton, Qt::LeftButton);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
-        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(run.window(), "messageBackButton"), Qt::LeftButton);
+        QCOMPARE(run.window().currentPage(), Page::request);
+        QCOMPARE(control<QLineEdit>(run.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
+        QTest::mouseClick(control<QPushButton>(run.window(), "requestSendButton"), Qt::LeftButton);
         QVERIFY(run.isBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
         QCOMPARE(m_server->requests().size(), 2);
     }
 
@@ -357,20 +360,20 @@ private slots:
     void theFormShowsWhatWillBeSent()
     {
         Run run(*m_test, m_application);
-        auto *summary = run.outlets().window->findChild<QLabel *>("requestContentsSummary");
-        auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
+        auto *summary = run.window().findChild<QLabel *>("requestContentsSummary");
+        auto *detailsButton = run.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(summary && detailsButton);
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
-        QVERIFY(!run.outlets().requestDetails); // made only when first asked for
-        QCoreApplication::processEvents();      // the window fits the page it shows
-        const int heightBefore = run.outlets().window->height();
+        QVERIFY(!control<RequestContentsView>(run.window(), "requestDetails")); // made only when first asked for
+        QCoreApplication::processEvents();                                      // the window fits the page it shows
+        const int heightBefore = run.window().height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
-        RequestContentsView *details = run.outlets().requestDetails;
+        RequestContentsView *details = control<RequestContentsView>(run.window(), "requestDetails");
         QVERIFY(details);
         QVERIFY(details->isVisible());
-        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(run.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         QHash<QString, QString> shown;
         for (int row = 0; row < details->topLevelItemCount(); ++row)
             shown.insert(details->topLevelItem(row)->text(0), details->topLevelItem(row)->text(1));
@@ -391,7 +394,7 @@ private slots:
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         QVERIFY(!details->isVisible());
-        QTRY_COMPARE(run.outlets().window->height(), heightBefore); // the room is given back
+        QTRY_COMPARE(run.window().height(), heightBefore); // the room is given back
     }
 
     // The list reads the bundle when it is shown, not at every keystroke;
@@ -399,11 +402,11 @@ private slots:
     void theDetailsReadTheBundleOnceWhileShown()
     {
         Run run(*m_test, m_application);
-        auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
+        auto *detailsButton = run.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(detailsButton);
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         const auto shownValue = [&run](const QString &name) {
-            RequestContentsView *details = run.outlets().requestDetails;
+            RequestContentsView *details = control<RequestContentsView>(run.window(), "requestDetails");
             for (int row = 0; row < details->topLevelItemCount(); ++row) {
                 if (details->topLevelItem(row)->text(0) == name)
                     return details->topLevelItem(row)->text(1);
@@ -416,7 +419,7 @@ private slots:
         updated.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("4.3"));
         BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
                                  BundleFixture::propertyList(updated, BundleFixture::Format::Binary));
-        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(control<QLineEdit>(run.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
         QCOMPARE(shownValue("email"), QStringLiteral("ann@example.org"));
         QCOMPARE(shownValue("versionShort"), QStringLiteral("4.2.1"));
 
@@ -430,14 +433,14 @@ private slots:
         m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
-        QTest::mouseClick(run.outlets().messageTryAgainButton, Qt::LeftButton);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QTest::mouseClick(control<QPushButton>(run.window(), "messageTryAgainButton"), Qt::LeftButton);
+        QCOMPARE(run.window().currentPage(), Page::request);
         QVERIFY(run.isBusy());
-        QVERIFY(run.outlets().requestStatus->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QVERIFY(control<QLabel>(run.window(), "requestStatus")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
         QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(m_server->requests().at(1).body, m_server->requests().at(0).body);
     }
@@ -522,25 +525,26 @@ private slots:
         else if (server == QLatin1String("closed"))
             m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
         Run run(*m_test, m_application);
-        QVERIFY(QTest::qWaitForWindowActive(run.outlets().window));
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         QString expected = run.app.strings().text(noteKey);
         if (!noteArgument.isEmpty())
             expected = expected.arg(noteArgument);
         QVERIFY(expected != noteKey);
-        QCOMPARE(run.outlets().messageNote->text(), expected);
-        QVERIFY(!run.outlets().messageNote->isHidden());
-        QCOMPARE(run.outlets().messageSupportField->text(), supportLine);
-        QCOMPARE(run.outlets().messageSupportField->isHidden(), supportLine.isEmpty());
+        QCOMPARE(control<QLabel>(run.window(), "messageNote")->text(), expected);
+        QVERIFY(!control<QLabel>(run.window(), "messageNote")->isHidden());
+        QCOMPARE(control<QLabel>(run.window(), "messageSupportField")->text(), supportLine);
+        QCOMPARE(control<QLabel>(run.window(), "messageSupportField")->isHidden(), supportLine.isEmpty());
         QCOMPARE(QApplication::focusWidget()->objectName(), primary);
-        QCOMPARE(!run.outlets().messageTryAgainButton->isHidden(), tryAgainOffered);
+        QCOMPARE(!control<QPushButton>(run.window(), "messageTryAgainButton")->isHidden(), tryAgainOffered);
         // The service's own words appear once: on the detail line.
         if (noteKey == QLatin1String("failure_refused")) {
-            QVERIFY(run.outlets().messageErrorField->text().contains("This receipt was already used"));
-            QVERIFY(!run.outlets().messageNote->text().contains("This receipt"));
-            QVERIFY(!run.outlets().messageSubtitle->isVisible());
+            QVERIFY(
+                control<QLabel>(run.window(), "messageErrorField")->text().contains("This receipt was already used"));
+            QVERIFY(!control<QLabel>(run.window(), "messageNote")->text().contains("This receipt"));
+            QVERIFY(!control<QLabel>(run.window(), "messageSubtitle")->isVisible());
         }
     }
 
@@ -551,10 +555,10 @@ private slots:
         m_server->setReplies({ScriptedReply::json(503, "busy")});
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QVERIFY(run.outlets().messageCopyButton->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QVERIFY(control<QPushButton>(run.window(), "messageCopyButton")->isVisible());
         QGuiApplication::clipboard()->clear();
-        QTest::mouseClick(run.outlets().messageCopyButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(run.window(), "messageCopyButton"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("HTTP Error\nHTTP 503"));
     }
 
@@ -596,9 +600,9 @@ private slots:
         QCOMPARE(alert->buttons().first()->text(), strings.text("generic_ok"));
 
         // Nothing else changes: the form stays as it was.
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(run.window().currentPage(), Page::request);
         QVERIFY(run.isIdle());
-        QCOMPARE(run.outlets().requestEmailField->text(), address);
+        QCOMPARE(control<QLineEdit>(run.window(), "requestEmailField")->text(), address);
 
         QTest::keyClick(alert, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!alert, patience); // closed and gone
@@ -615,17 +619,17 @@ private slots:
         QTest::mouseClick(first->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!first, patience);
 
-        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(run.window(), "requestSendButton"), Qt::LeftButton);
         QPointer<QMessageBox> second = run.alert();
         QVERIFY(second);
         QTest::keyClick(second, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!second, patience);
 
         // Only the corrected address goes out.
-        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral(".org"));
-        QTest::keyClick(run.outlets().requestEmailField, Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(run.window(), "requestEmailField"), QStringLiteral(".org"));
+        QTest::keyClick(control<QLineEdit>(run.window(), "requestEmailField"), Qt::Key_Return);
         QVERIFY(!run.alert());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
         QCOMPARE(m_server->requests().size(), 1);
     }
 
@@ -644,7 +648,7 @@ private slots:
         QFETCH(QString, change);
         m_server->setReplies({ScriptedReply::json(200, accepted)});
         Run run(*m_test, m_application);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(run.window().currentPage(), Page::request);
         if (change == QLatin1String("removed")) {
             QVERIFY(QDir(m_application).removeRecursively());
         } else if (change == QLatin1String("no Info.plist")) {
@@ -657,11 +661,11 @@ private slots:
         }
 
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 2);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("error_invalid_app"));
+        QCOMPARE(run.window().currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("error_invalid_app"));
         QVERIFY(run.isIdle());
-        QTest::mouseClick(run.outlets().messageBackButton, Qt::LeftButton);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 0);
+        QTest::mouseClick(control<QPushButton>(run.window(), "messageBackButton"), Qt::LeftButton);
+        QCOMPARE(run.window().currentPage(), Page::choice);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->connectionCount(), 0);
         QVERIFY(!m_test->readSettings().contains("Migrated"));
@@ -689,23 +693,22 @@ private slots:
             m_test->environment().siteRoot = siteRoot;
         MigratorApplication app(m_test->environment());
         app.launch();
-        const auto &outlets = app.delegate().outlets();
         if (applicationChosen)
             app.delegate().applicationChosen(QUrl::fromLocalFile(m_application));
         else
-            Controls::selectPageAtIndex(*outlets.mainTabs, 1);
-        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
-        QTest::keyClick(outlets.requestEmailField, Qt::Key_Return);
+            app.window().showPage(Page::request);
+        QTest::keyClicks(control<QLineEdit>(app.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
+        QTest::keyClick(control<QLineEdit>(app.window(), "requestEmailField"), Qt::Key_Return);
 
-        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
-        QCOMPARE(outlets.messageTitle->text(), app.strings().text("error_invalid_request"));
-        QCOMPARE(outlets.messageErrorField->text(), detail);
-        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
-        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
-        QVERIFY(outlets.requestEmailField->isEnabled());
-        QVERIFY(outlets.requestSendButton->isEnabled());
-        QCOMPARE(outlets.requestEmailField->text(), QStringLiteral("ann@example.org"));
+        QCOMPARE(app.window().currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(app.window(), "messageTitle")->text(), app.strings().text("error_invalid_request"));
+        QCOMPARE(control<QLabel>(app.window(), "messageErrorField")->text(), detail);
+        QVERIFY(!app.window().isSending());
+        QTest::mouseClick(control<QPushButton>(app.window(), "messageBackButton"), Qt::LeftButton);
+        QCOMPARE(app.window().currentPage(), Page::request);
+        QVERIFY(control<QLineEdit>(app.window(), "requestEmailField")->isEnabled());
+        QVERIFY(control<QPushButton>(app.window(), "requestSendButton")->isEnabled());
+        QCOMPARE(control<QLineEdit>(app.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->connectionCount(), 0);
     }
@@ -717,9 +720,10 @@ private slots:
         m_test->environment().networkModule = m_folder.filePath(QStringLiteral("no-such-module.so"));
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("error_invalid_request"));
-        QCOMPARE(run.outlets().messageErrorField->text(), QStringLiteral("No network module"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(),
+                 run.app.strings().text("error_invalid_request"));
+        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), QStringLiteral("No network module"));
         QVERIFY(run.isIdle());
         QCOMPARE(m_server->connectionCount(), 0);
     }
@@ -733,12 +737,12 @@ private slots:
         QVERIFY(QDir().mkpath(m_test->settingsFile())); // a folder where the file should be
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(run.outlets().messageTitle->text(), strings.text("success_sent_message"));
-        QCOMPARE(run.outlets().messageErrorField->text(), strings.text("success_not_remembered"));
-        QVERIFY(run.outlets().messageErrorField->text() != QLatin1String("success_not_remembered"));
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), strings.text("success_sent_message"));
+        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), strings.text("success_not_remembered"));
+        QVERIFY(control<QLabel>(run.window(), "messageErrorField")->text() != QLatin1String("success_not_remembered"));
         QCOMPARE(m_server->requests().size(), 1);
     }
 
@@ -752,8 +756,8 @@ private slots:
         receipt.close();
         Run run(*m_test, m_application);
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
 
         QCOMPARE(m_server->requests().size(), 1);
         const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
@@ -793,28 +797,29 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
 
         // The busy form says what it does and offers the way out.
-        QVERIFY(run.outlets().requestStatus->isVisible());
-        QVERIFY(run.outlets().requestCancelButton->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(run.outlets().window));
-        QCOMPARE(QApplication::focusWidget(), run.outlets().requestCancelButton.data());
+        QVERIFY(control<QLabel>(run.window(), "requestStatus")->isVisible());
+        QVERIFY(control<QPushButton>(run.window(), "requestCancelButton")->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        QCOMPARE(QApplication::focusWidget(), control(run.window(), "requestCancelButton"));
         if (withEscape)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         else
-            QTest::mouseClick(run.outlets().requestCancelButton, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(run.window(), "requestCancelButton"), Qt::LeftButton);
         QVERIFY(run.isIdle());
-        QVERIFY(!run.outlets().requestStatus->isVisible());
-        QVERIFY(!run.outlets().requestCancelButton->isVisible());
-        QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
-        QCOMPARE(QApplication::focusWidget(), run.outlets().requestEmailField.data());
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(!control<QLabel>(run.window(), "requestStatus")->isVisible());
+        QVERIFY(!control<QPushButton>(run.window(), "requestCancelButton")->isVisible());
+        QCOMPARE(control<QLineEdit>(run.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
+        QCOMPARE(QApplication::focusWidget(), control(run.window(), "requestEmailField"));
+        QCOMPARE(run.window().currentPage(), Page::request);
         // A request that went out may have arrived all the same: the form
         // says so, and only then.
         const bool mayHaveArrived = when == QLatin1String("sending");
-        QCOMPARE(run.outlets().requestNote->isVisible(), mayHaveArrived);
+        QCOMPARE(control<QLabel>(run.window(), "requestNote")->isVisible(), mayHaveArrived);
         if (mayHaveArrived)
-            QCOMPARE(run.outlets().requestNote->text(), run.app.strings().text("request_cancelled_may_have_arrived"));
+            QCOMPARE(control<QLabel>(run.window(), "requestNote")->text(),
+                     run.app.strings().text("request_cancelled_may_have_arrived"));
         QTest::qWait(300); // room for an outcome or a request that must not come
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(run.window().currentPage(), Page::request);
         QCOMPARE(m_server->requests().size(), when == QLatin1String("sending") ? 1 : 0);
         QVERIFY(!m_test->readSettings().contains("Migrated"));
         QVERIFY(!run.app.delegate().cancelRequest()); // stopped already
@@ -822,10 +827,10 @@ private slots:
         // The next send goes out as usual.
         if (when == QLatin1String("building"))
             m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
-        QVERIFY(!run.outlets().requestNote->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QTest::mouseClick(control<QPushButton>(run.window(), "requestSendButton"), Qt::LeftButton);
+        QVERIFY(!control<QLabel>(run.window(), "requestNote")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
     }
 
     // The answer came before the cancel: the cancel changes nothing, and
@@ -837,8 +842,8 @@ private slots:
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_VERIFY_WITH_TIMEOUT(m_test->readSettings().contains("Migrated=true"), patience);
         QVERIFY(!run.app.delegate().cancelRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
         QVERIFY(run.isIdle());
     }
 
