@@ -55,11 +55,6 @@ void AppDelegate::applicationDidFinishLaunching()
         showOutcome(OutcomeKind::alreadyRequested, QString());
 }
 
-void AppDelegate::applicationWillTerminate()
-{
-    // Nothing to save, and a request in flight is simply abandoned.
-}
-
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
 {
     return true;

@@ -37,7 +37,6 @@ public:
 
     // Application life cycle.
     void applicationDidFinishLaunching();
-    void applicationWillTerminate();
     bool applicationShouldTerminateAfterLastWindowClosed() const;
 
     // Actions of the window's controls.

@@ -31,7 +31,6 @@ public:
     QPushButton *changeButton() const { return m_change; }
     // What the view shows, as one line: "Quorvane 4.2.1 (421) — /Applications".
     QString summary() const;
-    QString folder() const { return m_folderPath; }
     bool warnsOfMissingReceipt() const;
 
 private:

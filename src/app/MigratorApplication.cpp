@@ -23,7 +23,6 @@ MigratorApplication::MigratorApplication(const AppEnvironment &environment)
 void MigratorApplication::launch()
 {
     QApplication::setQuitOnLastWindowClosed(m_delegate.applicationShouldTerminateAfterLastWindowClosed());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_delegate, &AppDelegate::applicationWillTerminate);
     m_delegate.applicationDidFinishLaunching();
     m_window.show();
 }

@@ -341,7 +341,7 @@ private slots:
         {
             MigratorApplication app(test.environment());
             app.launch();
-            app.delegate().applicationWillTerminate();
+            app.window().close(); // the program ends
         }
         QVERIFY(!test.readSettings().contains("Migrated"));
     }
