@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppEnvironment.h"
 #include "app/ContactDialog.h"
 #include "app/ContactPage.h"
 #include "app/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "platform/Workspace.h"
 #include "request/EmailAddress.h"
 #include "request/MigrationRequest.h"
+#include "request/MigrationSender.h"
 #include "request/RequestFields.h"
 #include "selection/ApplicationIconProvider.h"
 #include "selection/ApplicationPanel.h"
@@ -27,14 +29,15 @@ constexpr char applicationsFolder[] = "/Applications";
 AppDelegate::AppDelegate(const AppEnvironment &environment, const StringTable &strings, QObject *parent)
     : QObject(parent)
     , requestBoundary(QStringLiteral("-----KVRequestBoundary-----"))
-    , m_environment(environment)
+    , m_siteRoot(environment.siteRoot)
+    , m_transferTimeout(environment.transferTimeout)
     , m_language(Locale::languageCode(environment.locale))
     , m_strings(strings)
     , m_userDefaults(environment.settingsFile)
-    , m_sender(environment.networkModule, environment.settingsFile, this)
+    , m_sender(new MigrationSender(environment.networkModule, environment.settingsFile, this))
 {
-    m_userDefaults.registerDefaults({{QString::fromLatin1(migratedKey), false}});
-    connect(&m_sender, &MigrationSender::finished, this, &AppDelegate::showSendResult);
+    m_userDefaults.registerDefaults({{QString::fromLatin1(MigrationSender::migratedKey), false}});
+    connect(m_sender, &MigrationSender::finished, this, &AppDelegate::showSendResult);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -51,7 +54,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // search ends where it finds it.
     m_window->dropArea().setChoiceTest(
         [language = m_language](const QUrl &url) { return isProductBundle(url, language); });
-    if (m_userDefaults.boolForKey(QString::fromLatin1(migratedKey)))
+    if (m_userDefaults.boolForKey(QString::fromLatin1(MigrationSender::migratedKey)))
         showOutcome(OutcomeKind::alreadyRequested, QString());
 }
 
@@ -110,7 +113,7 @@ void AppDelegate::comeBack(QObject *sender)
 
 void AppDelegate::contactUs(QObject *)
 {
-    const auto page = contactPageURL(m_environment.siteRoot, m_language);
+    const auto page = contactPageURL(m_siteRoot, m_language);
     // Without a browser the address is offered to copy, never silently lost.
     if (page && !Workspace::openURL(*page))
         ContactDialog::open(*page, m_strings, *m_window);
@@ -129,7 +132,7 @@ void AppDelegate::cancelSending(QObject *)
     // The address stays as typed, ready to be sent again. A request that
     // went out may have arrived all the same: the form says so, also to a
     // screen reader as the keyboard comes back to the address.
-    m_window->showFormNote(m_sender.wasTransferring() ? localized("request_cancelled_may_have_arrived") : QString());
+    m_window->showFormNote(m_sender->wasTransferring() ? localized("request_cancelled_may_have_arrived") : QString());
     if (!cancelRequest()) {
         m_window->showFormNote(QString()); // the answer came first; its outcome follows
         return;
@@ -180,7 +183,7 @@ void AppDelegate::postMigrationRequest(const QString &email)
     // Every road from here ends on an outcome, or in the building of the
     // request and then its transfer (or the outcome that no transfer can
     // start): the form never stays busy with nothing in flight.
-    const std::optional<QUrl> endpoint = migrationEndpoint(m_environment.siteRoot);
+    const std::optional<QUrl> endpoint = migrationEndpoint(m_siteRoot);
     if (!endpoint || !m_appLocation) {
         showSendResult(
             {.detail = endpoint ? QStringLiteral("No application chosen") : QStringLiteral("No migration endpoint"),
@@ -195,13 +198,12 @@ void AppDelegate::postMigrationRequest(const QString &email)
         return;
     }
     m_requestAddress = email;
-    m_sender.send(*endpoint, collectRequestFields(*bundle, email, m_language), requestBoundary,
-                  m_environment.transferTimeout);
+    m_sender->send(*endpoint, collectRequestFields(*bundle, email, m_language), requestBoundary, m_transferTimeout);
 }
 
 bool AppDelegate::cancelRequest()
 {
-    if (!m_sender.cancel())
+    if (!m_sender->cancel())
         return false;
     m_window->setSending(false);
     return true;

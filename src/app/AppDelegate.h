@@ -1,22 +1,24 @@
 #pragma once
 
-#include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
-#include "request/MigrationSender.h"
 #include "selection/DragDropViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class ApplicationIconProvider;
 class MainWindow;
+class MigrationSender;
 class StringTable;
+struct AppEnvironment;
+struct SendResult;
 
 // The one controller of the application: it decides what the window shows
 // and receives the user's actions, from the choice of the application to
@@ -26,8 +28,6 @@ class AppDelegate : public QObject, public DragDropViewDelegate
     Q_OBJECT
     Q_INTERFACES(DragDropViewDelegate)
 public:
-    static constexpr const char *migratedKey = MigrationSender::migratedKey;
-
     AppDelegate(const AppEnvironment &environment, const StringTable &strings, QObject *parent = nullptr);
     ~AppDelegate() override;
 
@@ -80,17 +80,18 @@ private:
     void endSending();
     QString localized(const char *key) const;
 
+    const QString m_siteRoot;
+    const std::chrono::milliseconds m_transferTimeout;
+    const std::optional<QString> m_language; // the locale's, for bundles, fields and the contact page
+    const StringTable &m_strings;
+    UserDefaults m_userDefaults;
+    MigrationSender *const m_sender;
     QPointer<MainWindow> m_window;
     std::optional<QUrl> m_appLocation;
     // The chosen bundle as the list of a request's details shows it; kept
     // while the list is shown.
     std::optional<Bundle> m_listedBundle;
     QString m_requestAddress; // where the licence of the last request goes
-    const AppEnvironment m_environment;
-    const std::optional<QString> m_language; // of the locale, for bundles, fields and pages
-    const StringTable &m_strings;
-    UserDefaults m_userDefaults;
-    MigrationSender m_sender;
     // Shared by the open panels; outlives them, being the window's controller.
     std::unique_ptr<ApplicationIconProvider> m_panelIconProvider;
     QString m_panelFolder; // where the last panel was left; for this run only
