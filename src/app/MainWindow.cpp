@@ -1,14 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/AppDelegate.h"
-#include "app/ChosenCopyView.h"
-#include "app/OutcomeScreen.h"
-#include "app/RequestContentsView.h"
+#include "app/OutcomePage.h"
+#include "app/RequestPage.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
-#include "platform/Locale.h"
 #include "platform/StringTable.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
@@ -18,11 +16,10 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace {
@@ -37,27 +34,10 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
 {
     QAccessible::installFactory(&WindowAccessibility::interfaceFor); // once per process; Qt ignores repeats
 
-    // The keys of the interface file are applied as its controls are made.
-    InterfaceLocalizer localizer(strings);
-    QCoreApplication::instance()->installEventFilter(&localizer);
-    m_ui->setupUi(this);
-    QCoreApplication::instance()->removeEventFilter(&localizer);
-    m_outcome = std::make_unique<OutcomeScreen>(strings, *m_ui);
+    InterfaceLocalizer::load(strings, [this] { m_ui->setupUi(this); });
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
-    // The busy state's controls keep their room while hidden, so that the
-    // form does not jump when a request starts.
-    for (QWidget *busyControl :
-         {static_cast<QWidget *>(m_ui->requestIndicator), static_cast<QWidget *>(m_ui->requestStatus)}) {
-        busyControl->setVisible(false);
-        QSizePolicy policy = busyControl->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        busyControl->setSizePolicy(policy);
-    }
-    m_ui->requestCancelButton->setVisible(false);
-    // The form's note appears only when there is something to say.
-    m_ui->requestNote->setVisible(false);
     // Keyboard focus is shown from the start, not only after a first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
     // A held Return presses or sends once, in this window and its dialogs.
@@ -68,17 +48,7 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
     setUpDropSearchFeedback();
-    setUpShortcuts();
-    m_ui->requestChosenCopy->setStrings(strings);
-    setTabOrder(m_ui->chooseButton, m_ui->requestChosenCopy->changeButton());
-    setTag(*m_ui->requestChosenCopy->changeButton(), Page::choice);
-    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle, m_ui->requestTitle, m_ui->messageTitle});
-
-    // What an outcome offers besides the controller's actions.
-    connect(m_ui->messageCloseButton, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(m_ui->messageCopyButton, &QAbstractButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(m_outcome->technicalLines()); });
-    connect(m_ui->requestDetailsButton, &QAbstractButton::toggled, this, &MainWindow::toggleRequestContents);
+    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle});
 }
 
 MainWindow::~MainWindow() = default;
@@ -86,31 +56,15 @@ MainWindow::~MainWindow() = default;
 void MainWindow::connectActions(AppDelegate &delegate)
 {
     m_delegate = &delegate;
-    Ui::MainWindow &ui = *m_ui;
     // Each action hands the controller the control it came from.
-    using Action = void (AppDelegate::*)(QObject * sender);
-    const std::pair<QAbstractButton *, Action> buttonActions[] = {
-        {ui.chooseButton, &AppDelegate::chooseLocation},
-        {ui.requestSendButton, &AppDelegate::sendRequest},
-        {ui.messageBackButton, &AppDelegate::comeBack},
-        {ui.requestChosenCopy->changeButton(), &AppDelegate::comeBack},
-        {ui.messageContactButton, &AppDelegate::contactUs},
-        {ui.messageTryAgainButton, &AppDelegate::tryAgain},
-        {ui.requestCancelButton, &AppDelegate::cancelSending},
-    };
-    for (const auto &[button, action] : buttonActions) {
-        connect(button, &QAbstractButton::clicked, &delegate,
-                [&delegate, button, action] { (delegate.*action)(button); });
-    }
-    connect(ui.actionContact, &QAction::triggered, &delegate,
-            [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
-    connect(ui.requestEmailField, &QLineEdit::returnPressed, &delegate, [&delegate, field = ui.requestEmailField] {
-        // Return sends, as the default button would; never while busy.
-        if (field->isEnabled())
-            delegate.sendRequest(field);
-    });
-    // The list of what a send carries follows the address as it is typed.
-    connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
+    connect(m_ui->chooseButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = m_ui->chooseButton] { delegate.chooseLocation(button); });
+    connect(m_ui->actionContact, &QAction::triggered, &delegate,
+            [&delegate, action = m_ui->actionContact] { delegate.contactUs(action); });
+    if (m_requestPage)
+        m_requestPage->connectActions(delegate);
+    if (m_outcomePage)
+        m_outcomePage->connectActions(delegate);
 }
 
 DragDropView &MainWindow::dropArea() const
@@ -120,8 +74,12 @@ DragDropView &MainWindow::dropArea() const
 
 MainWindow::Page MainWindow::currentPage() const
 {
-    QWidget *shown = m_ui->mainTabs->currentWidget();
-    return shown == m_ui->pageRequest ? Page::request : shown == m_ui->pageOutcome ? Page::outcome : Page::choice;
+    const QWidget *shown = m_ui->mainTabs->currentWidget();
+    if (shown && shown == m_requestPage)
+        return Page::request;
+    if (shown && shown == m_outcomePage)
+        return Page::outcome;
+    return Page::choice;
 }
 
 void MainWindow::showPage(Page page)
@@ -137,8 +95,7 @@ void MainWindow::focusPage(Page page)
         break;
     case Page::request:
         activateWindow();
-        m_ui->requestEmailField->setFocus(Qt::OtherFocusReason);
-        m_ui->requestEmailField->selectAll();
+        requestPage().focusAddress();
         break;
     case Page::outcome:
         break;
@@ -147,68 +104,41 @@ void MainWindow::focusPage(Page page)
 
 QString MainWindow::address() const
 {
-    return m_ui->requestEmailField->text();
+    return m_requestPage ? m_requestPage->address() : QString();
 }
 
 void MainWindow::setSending(bool sending)
 {
-    Ui::MainWindow &ui = *m_ui;
-    // The keyboard moves before the control it was on hides or turns off,
-    // so that it never wanders through the rest of the form.
-    if (sending) {
-        ui.requestIndicator->setVisible(true);
-        ui.requestStatus->setVisible(true);
-        ui.requestCancelButton->setVisible(true);
-        // The keyboard stays on the form: on Cancel, which Return never
-        // presses (it is no default button), so that a second Return
-        // neither cancels nor sends again; Escape or a click cancels.
-        if (currentPage() == Page::request)
-            ui.requestCancelButton->setFocus(Qt::OtherFocusReason);
-        ui.requestEmailField->setEnabled(false);
-        ui.requestSendButton->setEnabled(false);
-        return;
-    }
-    ui.requestEmailField->setEnabled(true);
-    ui.requestSendButton->setEnabled(true);
-    if (ui.requestCancelButton->hasFocus())
-        focusPage(Page::request);
-    ui.requestIndicator->setVisible(false);
-    ui.requestStatus->setVisible(false);
-    ui.requestCancelButton->setVisible(false);
+    // A form not made yet is idle already.
+    if (sending || m_requestPage)
+        requestPage().setSending(sending);
 }
 
 bool MainWindow::isSending() const
 {
-    return !m_ui->requestIndicator->isHidden();
+    return m_requestPage && m_requestPage->isSending();
 }
 
 void MainWindow::showFormNote(const QString &note)
 {
-    m_ui->requestNote->setText(note);
-    m_ui->requestNote->setHidden(note.isEmpty());
-    // Read with the field the keyboard comes back to.
-    const QString field = Localizable{"a11y_email_field_description"}.localized(m_strings);
-    m_ui->requestEmailField->setAccessibleDescription(note.isEmpty() ? field : note + QLatin1Char(' ') + field);
+    if (!note.isEmpty() || m_requestPage)
+        requestPage().showNote(note);
 }
 
 void MainWindow::showChosenCopy(const QUrl &bundle)
 {
-    m_ui->requestChosenCopy->showCopy(bundle, Locale::languageCode(m_locale));
+    requestPage().showCopy(bundle);
 }
 
 bool MainWindow::showsRequestContents() const
 {
-    return m_requestContents && m_requestContents->isVisible();
+    return m_requestPage && m_requestPage->showsContents();
 }
 
 void MainWindow::showRequestContents(const std::optional<RequestFields> &fields)
 {
-    if (!m_requestContents)
-        return;
-    if (fields)
-        m_requestContents->showFields(*fields, m_strings, m_locale);
-    else
-        m_requestContents->clear();
+    if (m_requestPage)
+        m_requestPage->showContents(fields);
 }
 
 void MainWindow::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
@@ -216,13 +146,13 @@ void MainWindow::showOutcome(OutcomeKind kind, const QString &detail, const QStr
     // The keyboard goes to the primary button before its page shows, so
     // that it never passes through another control on the way: a screen
     // reader reads the outcome once, with that button.
-    m_outcome->show(kind, detail, note)->setFocus(Qt::OtherFocusReason);
+    outcomePage().show(kind, detail, note)->setFocus(Qt::OtherFocusReason);
     showPage(Page::outcome);
 }
 
 void MainWindow::showSendResult(const SendResult &result, const QString &address)
 {
-    m_outcome->show(result, address)->setFocus(Qt::OtherFocusReason);
+    outcomePage().show(result, address)->setFocus(Qt::OtherFocusReason);
     showPage(Page::outcome);
 }
 
@@ -236,37 +166,48 @@ MainWindow::Page MainWindow::tag(const QObject &control)
     return Page(control.property(tagProperty).toInt());
 }
 
-QWidget *MainWindow::pageWidget(Page page) const
+QWidget *MainWindow::pageWidget(Page page)
 {
     switch (page) {
     case Page::choice:
         return m_ui->pageChoose;
     case Page::request:
-        return m_ui->pageRequest;
+        return &requestPage();
     case Page::outcome:
-        return m_ui->pageOutcome;
+        return &outcomePage();
     }
     Q_UNREACHABLE();
 }
 
-void MainWindow::toggleRequestContents(bool shown)
+RequestPage &MainWindow::requestPage()
 {
-    // Made only when the user asks for it: most never do, and a list view
-    // is the heaviest control of the window.
-    Ui::MainWindow &ui = *m_ui;
-    if (!m_requestContents) {
-        m_requestContents = new RequestContentsView(ui.pageRequest);
-        m_requestContents->setObjectName(QStringLiteral("requestDetails"));
-        m_requestContents->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
-        ui.pageRequestLayout->insertWidget(ui.pageRequestLayout->indexOf(ui.requestDetailsButton) + 1,
-                                           m_requestContents);
-        setTabOrder(ui.requestDetailsButton, m_requestContents);
+    if (!m_requestPage) {
+        m_requestPage = new RequestPage(m_strings, m_locale, m_ui->mainTabs);
+        addPage(*m_requestPage, m_requestPage->heading());
+        // Room for the list of a request's contents while it is shown,
+        // given back once hidden.
+        connect(m_requestPage, &RequestPage::contentsToggled, m_shape, &WindowShape::refit);
+        if (m_delegate)
+            m_requestPage->connectActions(*m_delegate);
     }
-    m_requestContents->setVisible(shown);
-    if (m_delegate)
-        m_delegate->showRequestContents();
-    // Room for the list while it is shown, given back once hidden.
-    m_shape->refit();
+    return *m_requestPage;
+}
+
+OutcomePage &MainWindow::outcomePage()
+{
+    if (!m_outcomePage) {
+        m_outcomePage = new OutcomePage(m_strings, m_ui->mainTabs);
+        addPage(*m_outcomePage, m_outcomePage->heading());
+        if (m_delegate)
+            m_outcomePage->connectActions(*m_delegate);
+    }
+    return *m_outcomePage;
+}
+
+void MainWindow::addPage(QWidget &page, QLabel &heading)
+{
+    m_ui->mainTabs->addWidget(&page);
+    m_shape->pageAdded(heading);
 }
 
 void MainWindow::setUpDropSearchFeedback()
@@ -284,25 +225,6 @@ void MainWindow::setUpDropSearchFeedback()
         m_ui->dropMessage->setVisible(true);
     });
     connect(ui.mainTabs, &QStackedWidget::currentChanged, ui.dropMessage, &QWidget::hide);
-}
-
-void MainWindow::setUpShortcuts()
-{
-    Ui::MainWindow &ui = *m_ui;
-    // Escape cancels a send in progress.
-    auto *cancel =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(cancel, &QShortcut::activated, ui.requestCancelButton, [button = ui.requestCancelButton] {
-        if (button->isVisible())
-            button->click();
-    });
-    // Escape goes back from the outcomes that have a way back.
-    auto *escape =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
-        if (back->isVisible())
-            back->click();
-    });
 }
 
 void MainWindow::keepFocusOnShownPage()
@@ -352,20 +274,6 @@ void MainWindow::setUpAccessibility()
     ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
     showDropAreaSearching(false);
     ui.chooseButton->setAccessibleDescription(Localizable{"a11y_choose_button_description"}.localized(m_strings));
-    ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
-    ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
-    ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
-    ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
-    ui.messageErrorField->setAccessibleDescription(Localizable{"a11y_outcome_detail"}.localized(m_strings));
-    // The field's clear button is announced by its action's text.
-    if (auto *clear = ui.requestEmailField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
-        clear->setText(Localizable{"a11y_clear_email"}.localized(m_strings));
-        clear->setToolTip(clear->text());
-    }
-    // Cancel shows, and takes the focus, only while a request is on its
-    // way: arriving on it says so.
-    ui.requestCancelButton->setAccessibleDescription(Localizable{"a11y_busy_indicator"}.localized(m_strings));
-    ui.messageSupportField->setAccessibleDescription(Localizable{"a11y_outcome_support"}.localized(m_strings));
 }
 
 void MainWindow::showDropAreaSearching(bool searching)

@@ -15,15 +15,17 @@ class MainWindow;
 }
 class AppDelegate;
 class DragDropView;
-class OutcomeScreen;
-class RequestContentsView;
+class QLabel;
+class OutcomePage;
+class RequestPage;
 class StringTable;
 class WindowShape;
 struct SendResult;
 
 // The one window: the choice of the application, the request form and the
 // outcome of an attempt, each a page, with the menus. The controller says
-// what it wants shown; the window knows its controls.
+// what it wants shown; the window knows its controls. The form and the
+// outcome page are made when first shown: many starts never need them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
     MainWindow(const StringTable &strings, const QLocale &locale, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Wires the controls' actions to the controller.
+    // Wires the controls' actions to the controller, those of pages made
+    // later too.
     void connectActions(AppDelegate &delegate);
 
     DragDropView &dropArea() const;
@@ -79,17 +82,19 @@ private:
     void setUpMenus();
     void setUpAccessibility();
     void setUpDropSearchFeedback();
-    void setUpShortcuts();
     void showDropAreaSearching(bool searching);
     void keepFocusOnShownPage();
-    void toggleRequestContents(bool shown);
-    QWidget *pageWidget(Page page) const;
+    RequestPage &requestPage();
+    OutcomePage &outcomePage();
+    void addPage(QWidget &page, QLabel &heading);
+    QWidget *pageWidget(Page page);
 
     const std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
     const QLocale m_locale;
-    std::unique_ptr<OutcomeScreen> m_outcome;
     WindowShape *m_shape = nullptr; // owned by the window
     QPointer<AppDelegate> m_delegate;
-    QPointer<RequestContentsView> m_requestContents; // made when first shown
+    // Owned by the window's pages, once made.
+    QPointer<RequestPage> m_requestPage;
+    QPointer<OutcomePage> m_outcomePage;
 };

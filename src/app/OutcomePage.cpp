@@ -1,11 +1,17 @@
-#include "app/OutcomeScreen.h"
+#include "app/OutcomePage.h"
 
+#include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/OutcomeDetail.h"
+#include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "request/SendResult.h"
-#include "ui_MainWindow.h"
+#include "ui_OutcomePage.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStringList>
 
 #include <optional>
@@ -118,7 +124,7 @@ void showText(QLabel &label, const QString &text)
 // One outcome as the page shows it. For a failed request, the cause picks
 // the words and the buttons; the support line says what happened in
 // stable, untranslated words.
-struct OutcomeScreen::Outcome
+struct OutcomePage::Outcome
 {
     OutcomeKind kind;
     QString detail;
@@ -127,21 +133,52 @@ struct OutcomeScreen::Outcome
     QString supportLine = {};
 };
 
-OutcomeScreen::OutcomeScreen(const StringTable &strings, Ui::MainWindow &ui)
-    : m_strings(strings)
-    , m_ui(ui)
+OutcomePage::OutcomePage(const StringTable &strings, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::OutcomePage>())
+    , m_strings(strings)
 {
-    m_ui.messageCopyButton->setAccessibleDescription(localized("a11y_copy_details_description"));
-    m_ui.messageContactButton->setAccessibleDescription(localized("a11y_contact_button_description"));
-    m_ui.messageBackButton->setAccessibleDescription(localized("a11y_back_button_description"));
+    InterfaceLocalizer::load(strings, [this] { m_ui->setupUi(this); });
+    m_ui->messageErrorField->setAccessibleDescription(localized("a11y_outcome_detail"));
+    m_ui->messageSupportField->setAccessibleDescription(localized("a11y_outcome_support"));
+    m_ui->messageCopyButton->setAccessibleDescription(localized("a11y_copy_details_description"));
+    m_ui->messageContactButton->setAccessibleDescription(localized("a11y_contact_button_description"));
+    m_ui->messageBackButton->setAccessibleDescription(localized("a11y_back_button_description"));
+
+    connect(m_ui->messageCloseButton, &QAbstractButton::clicked, this, [this] { window()->close(); });
+    connect(m_ui->messageCopyButton, &QAbstractButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(technicalLines()); });
+    // Escape goes back from the outcomes that have a way back.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, m_ui->messageBackButton, [back = m_ui->messageBackButton] {
+        if (back->isVisible())
+            back->click();
+    });
 }
 
-QPushButton *OutcomeScreen::show(OutcomeKind kind, const QString &detail, const QString &note)
+OutcomePage::~OutcomePage() = default;
+
+void OutcomePage::connectActions(AppDelegate &delegate)
+{
+    // Each action hands the controller the control it came from.
+    using Action = void (AppDelegate::*)(QObject * sender);
+    const std::pair<QAbstractButton *, Action> buttonActions[] = {
+        {m_ui->messageBackButton, &AppDelegate::comeBack},
+        {m_ui->messageContactButton, &AppDelegate::contactUs},
+        {m_ui->messageTryAgainButton, &AppDelegate::tryAgain},
+    };
+    for (const auto &[button, action] : buttonActions) {
+        connect(button, &QAbstractButton::clicked, &delegate,
+                [&delegate, button, action] { (delegate.*action)(button); });
+    }
+}
+
+QPushButton *OutcomePage::show(OutcomeKind kind, const QString &detail, const QString &note)
 {
     return fill({kind, detail, note});
 }
 
-QPushButton *OutcomeScreen::show(const SendResult &result, const QString &address)
+QPushButton *OutcomePage::show(const SendResult &result, const QString &address)
 {
     // Accepted, but a later start may offer the form again: say so.
     if (result.accepted) {
@@ -156,34 +193,34 @@ QPushButton *OutcomeScreen::show(const SendResult &result, const QString &addres
                  result.cause, result.supportLine});
 }
 
-QPushButton *OutcomeScreen::fill(const Outcome &outcome)
+QPushButton *OutcomePage::fill(const Outcome &outcome)
 {
     const OutcomeLayout layout =
         outcome.kind == OutcomeKind::invalidRequest ? failureLayout(outcome.cause) : outcomeLayout(outcome.kind);
     const QString title = layout.title.localized(m_strings);
-    m_ui.messageTitle->setText(title);
-    m_ui.messageSubtitle->setText(layout.subtitle ? layout.subtitle->localized(m_strings) : QString());
-    m_ui.messageSubtitle->setHidden(!layout.subtitle);
-    showText(*m_ui.messageNote, outcome.note);
-    showText(*m_ui.messageErrorField, OutcomeDetail::shown(outcome.detail));
-    showText(*m_ui.messageSupportField, outcome.supportLine);
-    m_ui.messageCopyButton->setHidden(outcome.detail.isEmpty() && outcome.supportLine.isEmpty());
+    m_ui->messageTitle->setText(title);
+    m_ui->messageSubtitle->setText(layout.subtitle ? layout.subtitle->localized(m_strings) : QString());
+    m_ui->messageSubtitle->setHidden(!layout.subtitle);
+    showText(*m_ui->messageNote, outcome.note);
+    showText(*m_ui->messageErrorField, OutcomeDetail::shown(outcome.detail));
+    showText(*m_ui->messageSupportField, outcome.supportLine);
+    m_ui->messageCopyButton->setHidden(outcome.detail.isEmpty() && outcome.supportLine.isEmpty());
     if (layout.back)
-        MainWindow::setTag(*m_ui.messageBackButton, *layout.back);
+        MainWindow::setTag(*m_ui->messageBackButton, *layout.back);
 
     // What happened, read once: as the primary button's description. The
     // other buttons say what they do. The title ends as a sentence, so that
     // it is read as one.
     QStringList words{title + QLatin1Char('.')};
-    for (const QLabel *label : {m_ui.messageNote, m_ui.messageSubtitle}) {
+    for (const QLabel *label : {m_ui->messageNote, m_ui->messageSubtitle}) {
         if (!label->isHidden())
             words.append(label->text());
     }
     const std::tuple<OutcomeButton, QPushButton *, QString> buttons[] = {
-        {OutcomeButton::contact, m_ui.messageContactButton, localized("a11y_contact_button_description")},
-        {OutcomeButton::back, m_ui.messageBackButton, localized("a11y_back_button_description")},
-        {OutcomeButton::tryAgain, m_ui.messageTryAgainButton, QString()},
-        {OutcomeButton::close, m_ui.messageCloseButton, QString()},
+        {OutcomeButton::contact, m_ui->messageContactButton, localized("a11y_contact_button_description")},
+        {OutcomeButton::back, m_ui->messageBackButton, localized("a11y_back_button_description")},
+        {OutcomeButton::tryAgain, m_ui->messageTryAgainButton, QString()},
+        {OutcomeButton::close, m_ui->messageCloseButton, QString()},
     };
     QPushButton *primary = nullptr;
     for (const auto &[role, button, description] : buttons) {
@@ -198,17 +235,22 @@ QPushButton *OutcomeScreen::fill(const Outcome &outcome)
     return primary;
 }
 
-QString OutcomeScreen::technicalLines() const
+QLabel &OutcomePage::heading() const
+{
+    return *m_ui->messageTitle;
+}
+
+QString OutcomePage::technicalLines() const
 {
     QStringList lines;
-    for (const QLabel *label : {m_ui.messageErrorField, m_ui.messageSupportField}) {
+    for (const QLabel *label : {m_ui->messageErrorField, m_ui->messageSupportField}) {
         if (!label->isHidden())
             lines.append(label->text());
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-QString OutcomeScreen::localized(const char *key) const
+QString OutcomePage::localized(const char *key) const
 {
     return Localizable{QString::fromLatin1(key)}.localized(m_strings);
 }

@@ -58,6 +58,7 @@ private slots:
         TestEnvironment test(locale);
         MigratorApplication app(test.environment());
         app.launch();
+        showEveryPage(app.window());
         QWidget &window = app.window();
 
         const auto widgets = window.findChildren<QWidget *>();
@@ -227,6 +228,7 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
+        app.window().showPage(MainWindow::Page::request);
         auto *details = app.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(details);
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(details);
@@ -279,6 +281,7 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
+        showEveryPage(app.window());
         const MainWindow &window = app.window();
         const auto tabStop = [&window](const char *name) { return control(window, name); };
         // The chosen copy's Change button heads the form, above the field.

@@ -302,6 +302,7 @@ private slots:
         QFETCH(QLocale, locale);
         TestEnvironment test(locale);
         MigratorApplication app(test.environment());
+        showEveryPage(app.window());
         const auto mnemonic = [](const QString &text) {
             const QKeySequence key = QKeySequence::mnemonic(text);
             return key.isEmpty() ? QString() : key.toString();

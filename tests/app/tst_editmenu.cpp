@@ -89,6 +89,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
         const MainWindow &window = app.window();
         QGuiApplication::clipboard()->setText(QStringLiteral("something to paste"));
+        app.window().showPage(MainWindow::Page::request);
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("Error 503: Service Unavailable"));
         auto *detail = control<QLabel>(window, "messageErrorField");
         detail->setFocus();

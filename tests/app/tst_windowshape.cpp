@@ -141,11 +141,14 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
-        const MainWindow &window = app.window();
+        MainWindow &window = app.window();
         for (qreal points : {9.0, 15.0}) {
             QFont font = m_font;
             font.setPointSizeF(points);
             QApplication::setFont(font);
+            // The form and the outcome page are made after the first
+            // change, and there when the second comes.
+            showEveryPage(window);
             for (const char *name : {"chooseTitle", "requestTitle", "messageTitle"}) {
                 auto *heading = control<QLabel>(window, name);
                 QVERIFY(heading);
