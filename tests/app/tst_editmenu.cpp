@@ -1,7 +1,4 @@
-#include "app/MigratorApplication.h"
-#include "support/BundleFixture.h"
-#include "support/TestEnvironment.h"
-#include "support/WindowControls.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,7 +7,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -37,27 +33,21 @@ class TestEditMenu : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_folder.isValid());
-        m_product = BundleFixture::makeApp(m_folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void itemsFollowTheFocusedControl()
     {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const MainWindow &window = app.window();
+        const WindowFixture fixture;
+        ProgramRun run = fixture.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        MainWindow &window = run.window();
         QGuiApplication::clipboard()->clear();
 
         // On the choice page nothing can be edited.
         control<QPushButton>(window, "chooseButton")->setFocus();
         QCOMPARE(enabledItems(window), QStringList());
 
-        app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
+        run.delegate().applicationChosen(QUrl::fromLocalFile(fixture.product()));
         auto *field = control<QLineEdit>(window, "requestEmailField");
         QCOMPARE(window.focusWidget(), field);
         QCOMPARE(enabledItems(window), QStringList());
@@ -83,14 +73,13 @@ private slots:
     // what is selected of it, and nothing that edits applies there.
     void copyTakesTheSelectedDetail()
     {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const MainWindow &window = app.window();
+        const WindowFixture fixture;
+        ProgramRun run = fixture.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        MainWindow &window = run.window();
         QGuiApplication::clipboard()->setText(QStringLiteral("something to paste"));
-        app.window().showPage(MainWindow::Page::request);
-        app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("Error 503: Service Unavailable"));
+        window.showPage(MainWindow::Page::request);
+        run.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("Error 503: Service Unavailable"));
         auto *detail = control<QLabel>(window, "messageErrorField");
         detail->setFocus();
         QCOMPARE(window.focusWidget(), detail);
@@ -114,10 +103,6 @@ private slots:
         control<QPushButton>(window, "messageBackButton")->setFocus();
         QCOMPARE(enabledItems(window), QStringList());
     }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_product;
 };
 
 QTEST_MAIN(TestEditMenu)

@@ -8,7 +8,7 @@
 #include "support/MultipartReader.h"
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
-#include "support/WindowControls.h"
+#include "support/WindowFixture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -56,50 +56,18 @@ bool makeReceiptLargest(const QString &application)
     return receipt.open(QIODevice::ReadWrite) && receipt.resize(maximumReceiptSize);
 }
 
-// One run of the program with the product chosen and the request form shown.
-class Run
+// Line breaks and other control characters cannot be typed into the
+// field, but they arrive with pasted text.
+void pasteAndPressReturn(ProgramRun &run, const QString &address)
 {
-public:
-    Run(const TestEnvironment &test, const QString &application)
-        : app(test.environment())
-    {
-        app.launch();
-        // The user drops the product on the first page; the form follows.
-        app.delegate().didDropFiles({QUrl::fromLocalFile(application)}, QUrl::fromLocalFile(application));
-    }
+    run.addressField()->setText(address);
+    QTest::keyClick(run.addressField(), Qt::Key_Return);
+}
 
-    MainWindow &window() { return app.window(); }
-
-    void typeAndPressReturn(const QString &address)
-    {
-        QTest::keyClicks(control<QLineEdit>(window(), "requestEmailField"), address);
-        QTest::keyClick(control<QLineEdit>(window(), "requestEmailField"), Qt::Key_Return);
-    }
-
-    // Line breaks and other control characters cannot be typed into the
-    // field, but they arrive with pasted text.
-    void pasteAndPressReturn(const QString &address)
-    {
-        control<QLineEdit>(window(), "requestEmailField")->setText(address);
-        QTest::keyClick(control<QLineEdit>(window(), "requestEmailField"), Qt::Key_Return);
-    }
-
-    bool isBusy()
-    {
-        return window().isSending() && !control<QLineEdit>(window(), "requestEmailField")->isEnabled()
-            && !control<QPushButton>(window(), "requestSendButton")->isEnabled();
-    }
-
-    bool isIdle()
-    {
-        return !window().isSending() && control<QLineEdit>(window(), "requestEmailField")->isEnabled()
-            && control<QPushButton>(window(), "requestSendButton")->isEnabled();
-    }
-
-    QMessageBox *alert() { return window().findChild<QMessageBox *>(); }
-
-    MigratorApplication app;
-};
+QMessageBox *shownAlert(ProgramRun &run)
+{
+    return run.window().findChild<QMessageBox *>();
+}
 
 } // namespace
 
@@ -111,40 +79,28 @@ class TestMigrationFlow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
-        m_certificate.trustInThisProcess();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
-        m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
-        QVERIFY(m_server->isListening());
-        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::French, QLocale::France), m_server->siteRoot());
-        m_application =
-            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
-                                   BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary, receiptBytes());
+        m_fixture = std::make_unique<WindowFixture>(WindowFixture::Setting{
+            .locale = QLocale(QLocale::French, QLocale::France), .service = true, .receipt = receiptBytes()});
+        QVERIFY2(m_fixture->isReady(), qPrintable(m_fixture->problem()));
     }
 
-    void cleanup()
-    {
-        m_test.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void theServerReceivesTheElevenFields()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         QCOMPARE(run.window().currentPage(), Page::request);
         run.typeAndPressReturn(QStringLiteral("Ann.Lee@Example.ORG"));
         QVERIFY(run.isBusy());
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
-        QCOMPARE(m_server->requests().size(), 1);
-        const RecordedRequest &request = m_server->requests().first();
+        QCOMPARE(service().requests().size(), 1);
+        const RecordedRequest &request = service().requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/ressources/quorvane/migration2.php"));
         const QByteArray contentType = "multipart/form-data; boundary=-----KVRequestBoundary-----";
@@ -265,41 +221,40 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(int, requestCount); // -1: not fixed (Qt may send again, a time-out may come first)
 
-        m_server->setReplies(replies);
-        m_test->environment().transferTimeout = timeout;
-        Run run(*m_test, m_application);
+        service().setReplies(replies);
+        test().environment().transferTimeout = timeout;
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QVERIFY(run.isBusy());
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), strings.text(titleKey));
-        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), detail);
-        QCOMPARE(control<QPushButton>(run.window(), "messageBackButton")->isHidden(), sent);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), strings.text(titleKey));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), detail);
+        QCOMPARE(run.control<QPushButton>("messageBackButton")->isHidden(), sent);
         QVERIFY(run.isIdle());
-        QCOMPARE(UserDefaults(m_test->settingsFile()).boolForKey("Migrated"), sent);
-        QCOMPARE(m_test->readSettings().contains("Migrated=true"), sent);
+        QCOMPARE(UserDefaults(test().settingsFile()).boolForKey("Migrated"), sent);
+        QCOMPARE(test().readSettings().contains("Migrated=true"), sent);
         if (requestCount >= 0) {
             QTest::qWait(300); // room for a request that must not come
-            QCOMPARE(m_server->requests().size(), requestCount);
+            QCOMPARE(service().requests().size(), requestCount);
         }
-        for (const RecordedRequest &request : m_server->requests()) {
+        for (const RecordedRequest &request : service().requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
-            QCOMPARE(request.body, m_server->requests().first().body);
+            QCOMPARE(request.body, service().requests().first().body);
         }
     }
 
     void aRestartAfterSuccessOpensOnAlreadyRequested()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        service().setReplies({ScriptedReply::json(200, accepted)});
         {
-            Run run(*m_test, m_application);
+            ProgramRun run = m_fixture->launchOnTheForm();
             run.typeAndPressReturn(QStringLiteral("ann@example.org"));
             QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-            QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(),
-                     run.app.strings().text("success_sent_message"));
+            QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
         }
-        MigratorApplication again(m_test->environment());
+        MigratorApplication again(test().environment());
         again.launch();
         QCOMPARE(again.window().currentPage(), Page::outcome);
         QCOMPARE(control<QLabel>(again.window(), "messageTitle")->text(), again.strings().text("already_requested"));
@@ -307,20 +262,20 @@ private slots:
 
     void backAfterAFailureAndSendingAgain()
     {
-        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), QStringLiteral("HTTP Error"));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), QStringLiteral("HTTP Error"));
 
-        QTest::mouseClick(control<QPushButton>(run.window(), "messageBackButton"), Qt::LeftButton);
+        QTest::mouseClick(run.control<QPushButton>("messageBackButton"), Qt::LeftButton);
         QCOMPARE(run.window().currentPage(), Page::request);
-        QCOMPARE(control<QLineEdit>(run.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
-        QTest::mouseClick(control<QPushButton>(run.window(), "requestSendButton"), Qt::LeftButton);
+        QCOMPARE(run.addressField()->text(), QStringLiteral("ann@example.org"));
+        QTest::mouseClick(run.control<QPushButton>("requestSendButton"), Qt::LeftButton);
         QVERIFY(run.isBusy());
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
-        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(service().requests().size(), 2);
     }
 
     // The form names the copy as the request describes it: both read the
@@ -335,18 +290,18 @@ private slots:
     void formAndRequestNameTheCopyAlike()
     {
         QFETCH(QString, folder);
-        BundleFixture::writeFile(m_application + "/Contents/Resources/" + folder + "/InfoPlist.strings",
+        BundleFixture::writeFile(product() + "/Contents/Resources/" + folder + "/InfoPlist.strings",
                                  QStringLiteral("\"CFBundleName\" = \"Quorvane Édition\";\n").toUtf8());
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         auto *copy = run.app.window().findChild<ChosenCopyView *>(QStringLiteral("requestChosenCopy"));
         QVERIFY(copy);
         QVERIFY2(copy->summary().startsWith(QStringLiteral("Quorvane Édition 4.2.1")), qPrintable(copy->summary()));
 
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
         const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
-                                                   m_server->requests().first().body);
+                                                   service().requests().first().body);
         QVERIFY(reading);
         const auto fields = reading->fields();
         const auto name = std::find_if(fields.cbegin(), fields.cend(),
@@ -359,21 +314,21 @@ private slots:
     // details list the values themselves: the receipt only as its size.
     void theFormShowsWhatWillBeSent()
     {
-        Run run(*m_test, m_application);
+        ProgramRun run = m_fixture->launchOnTheForm();
         auto *summary = run.window().findChild<QLabel *>("requestContentsSummary");
         auto *detailsButton = run.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(summary && detailsButton);
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
-        QVERIFY(!control<RequestContentsView>(run.window(), "requestDetails")); // made only when first asked for
-        QCoreApplication::processEvents();                                      // the window fits the page it shows
+        QVERIFY(!run.control<RequestContentsView>("requestDetails")); // made only when first asked for
+        QCoreApplication::processEvents();                            // the window fits the page it shows
         const int heightBefore = run.window().height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
-        RequestContentsView *details = control<RequestContentsView>(run.window(), "requestDetails");
+        RequestContentsView *details = run.control<RequestContentsView>("requestDetails");
         QVERIFY(details);
         QVERIFY(details->isVisible());
-        QTest::keyClicks(control<QLineEdit>(run.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
+        QTest::keyClicks(run.addressField(), QStringLiteral("ann@example.org"));
         QHash<QString, QString> shown;
         for (int row = 0; row < details->topLevelItemCount(); ++row)
             shown.insert(details->topLevelItem(row)->text(0), details->topLevelItem(row)->text(1));
@@ -401,12 +356,12 @@ private slots:
     // shown again, it shows the bundle as it is then.
     void theDetailsReadTheBundleOnceWhileShown()
     {
-        Run run(*m_test, m_application);
+        ProgramRun run = m_fixture->launchOnTheForm();
         auto *detailsButton = run.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(detailsButton);
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         const auto shownValue = [&run](const QString &name) {
-            RequestContentsView *details = control<RequestContentsView>(run.window(), "requestDetails");
+            RequestContentsView *details = run.control<RequestContentsView>("requestDetails");
             for (int row = 0; row < details->topLevelItemCount(); ++row) {
                 if (details->topLevelItem(row)->text(0) == name)
                     return details->topLevelItem(row)->text(1);
@@ -417,9 +372,9 @@ private slots:
 
         QVariantMap updated = BundleFixture::quorvaneInfo();
         updated.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("4.3"));
-        BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
+        BundleFixture::writeFile(product() + QStringLiteral("/Contents/Info.plist"),
                                  BundleFixture::propertyList(updated, BundleFixture::Format::Binary));
-        QTest::keyClicks(control<QLineEdit>(run.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
+        QTest::keyClicks(run.addressField(), QStringLiteral("ann@example.org"));
         QCOMPARE(shownValue("email"), QStringLiteral("ann@example.org"));
         QCOMPARE(shownValue("versionShort"), QStringLiteral("4.2.1"));
 
@@ -430,19 +385,19 @@ private slots:
 
     void tryAgainSendsTheSameAddressAtOnce()
     {
-        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
-        QTest::mouseClick(control<QPushButton>(run.window(), "messageTryAgainButton"), Qt::LeftButton);
+        QTest::mouseClick(run.control<QPushButton>("messageTryAgainButton"), Qt::LeftButton);
         QCOMPARE(run.window().currentPage(), Page::request);
         QVERIFY(run.isBusy());
-        QVERIFY(control<QLabel>(run.window(), "requestStatus")->isVisible());
+        QVERIFY(run.control<QLabel>("requestStatus")->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
-        QCOMPARE(m_server->requests().size(), 2);
-        QCOMPARE(m_server->requests().at(1).body, m_server->requests().at(0).body);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(service().requests().size(), 2);
+        QCOMPARE(service().requests().at(1).body, service().requests().at(0).body);
     }
 
     // Beside the technical detail, the outcome says in plain words what
@@ -517,14 +472,14 @@ private slots:
 
         TestCertificate unknown; // trusted nowhere
         HttpsTestServer untrusted(unknown.serverConfiguration());
-        m_server->setReplies(replies);
+        service().setReplies(replies);
         if (noteKey == QLatin1String("failure_timed_out")) // only there: a busy machine may be slower
-            m_test->environment().transferTimeout = std::chrono::milliseconds(300);
+            test().environment().transferTimeout = std::chrono::milliseconds(300);
         if (server == QLatin1String("untrusted"))
-            m_test->environment().siteRoot = untrusted.siteRoot();
+            test().environment().siteRoot = untrusted.siteRoot();
         else if (server == QLatin1String("closed"))
-            m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
-        Run run(*m_test, m_application);
+            test().environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
+        ProgramRun run = m_fixture->launchOnTheForm();
         QVERIFY(QTest::qWaitForWindowActive(&run.window()));
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
@@ -533,18 +488,17 @@ private slots:
         if (!noteArgument.isEmpty())
             expected = expected.arg(noteArgument);
         QVERIFY(expected != noteKey);
-        QCOMPARE(control<QLabel>(run.window(), "messageNote")->text(), expected);
-        QVERIFY(!control<QLabel>(run.window(), "messageNote")->isHidden());
-        QCOMPARE(control<QLabel>(run.window(), "messageSupportField")->text(), supportLine);
-        QCOMPARE(control<QLabel>(run.window(), "messageSupportField")->isHidden(), supportLine.isEmpty());
+        QCOMPARE(run.control<QLabel>("messageNote")->text(), expected);
+        QVERIFY(!run.control<QLabel>("messageNote")->isHidden());
+        QCOMPARE(run.control<QLabel>("messageSupportField")->text(), supportLine);
+        QCOMPARE(run.control<QLabel>("messageSupportField")->isHidden(), supportLine.isEmpty());
         QCOMPARE(QApplication::focusWidget()->objectName(), primary);
-        QCOMPARE(!control<QPushButton>(run.window(), "messageTryAgainButton")->isHidden(), tryAgainOffered);
+        QCOMPARE(!run.control<QPushButton>("messageTryAgainButton")->isHidden(), tryAgainOffered);
         // The service's own words appear once: on the detail line.
         if (noteKey == QLatin1String("failure_refused")) {
-            QVERIFY(
-                control<QLabel>(run.window(), "messageErrorField")->text().contains("This receipt was already used"));
-            QVERIFY(!control<QLabel>(run.window(), "messageNote")->text().contains("This receipt"));
-            QVERIFY(!control<QLabel>(run.window(), "messageSubtitle")->isVisible());
+            QVERIFY(run.control<QLabel>("messageErrorField")->text().contains("This receipt was already used"));
+            QVERIFY(!run.control<QLabel>("messageNote")->text().contains("This receipt"));
+            QVERIFY(!run.control<QLabel>("messageSubtitle")->isVisible());
         }
     }
 
@@ -552,13 +506,13 @@ private slots:
     // to support.
     void copyDetailsCopiesTheTechnicalLines()
     {
-        m_server->setReplies({ScriptedReply::json(503, "busy")});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(503, "busy")});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QVERIFY(control<QPushButton>(run.window(), "messageCopyButton")->isVisible());
+        QVERIFY(run.control<QPushButton>("messageCopyButton")->isVisible());
         QGuiApplication::clipboard()->clear();
-        QTest::mouseClick(control<QPushButton>(run.window(), "messageCopyButton"), Qt::LeftButton);
+        QTest::mouseClick(run.control<QPushButton>("messageCopyButton"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("HTTP Error\nHTTP 503"));
     }
 
@@ -581,13 +535,13 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, pasted);
-        Run run(*m_test, m_application);
+        ProgramRun run = m_fixture->launchOnTheForm();
         if (pasted)
-            run.pasteAndPressReturn(address);
+            pasteAndPressReturn(run, address);
         else
             run.typeAndPressReturn(address);
 
-        QPointer<QMessageBox> alert = run.alert();
+        QPointer<QMessageBox> alert = shownAlert(run);
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
         QCOMPARE(alert->windowModality(), Qt::WindowModal);
@@ -602,7 +556,7 @@ private slots:
         // Nothing else changes: the form stays as it was.
         QCOMPARE(run.window().currentPage(), Page::request);
         QVERIFY(run.isIdle());
-        QCOMPARE(control<QLineEdit>(run.window(), "requestEmailField")->text(), address);
+        QCOMPARE(run.addressField()->text(), address);
 
         QTest::keyClick(alert, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!alert, patience); // closed and gone
@@ -611,26 +565,26 @@ private slots:
 
     void everyFailedTestShowsANewAlertAndSendsNothing()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example"));
-        QPointer<QMessageBox> first = run.alert();
+        QPointer<QMessageBox> first = shownAlert(run);
         QVERIFY(first);
         QTest::mouseClick(first->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!first, patience);
 
-        QTest::mouseClick(control<QPushButton>(run.window(), "requestSendButton"), Qt::LeftButton);
-        QPointer<QMessageBox> second = run.alert();
+        QTest::mouseClick(run.control<QPushButton>("requestSendButton"), Qt::LeftButton);
+        QPointer<QMessageBox> second = shownAlert(run);
         QVERIFY(second);
         QTest::keyClick(second, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!second, patience);
 
         // Only the corrected address goes out.
-        QTest::keyClicks(control<QLineEdit>(run.window(), "requestEmailField"), QStringLiteral(".org"));
-        QTest::keyClick(control<QLineEdit>(run.window(), "requestEmailField"), Qt::Key_Return);
-        QVERIFY(!run.alert());
+        QTest::keyClicks(run.addressField(), QStringLiteral(".org"));
+        QTest::keyClick(run.addressField(), Qt::Key_Return);
+        QVERIFY(!shownAlert(run));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(service().requests().size(), 1);
     }
 
     // The chosen bundle, changed between the choice and the send: nothing
@@ -646,29 +600,29 @@ private slots:
     void bundleNoLongerTheProductAtSendTimeShowsInvalidApplication()
     {
         QFETCH(QString, change);
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         QCOMPARE(run.window().currentPage(), Page::request);
         if (change == QLatin1String("removed")) {
-            QVERIFY(QDir(m_application).removeRecursively());
+            QVERIFY(QDir(product()).removeRecursively());
         } else if (change == QLatin1String("no Info.plist")) {
-            QVERIFY(QFile::remove(m_application + QStringLiteral("/Contents/Info.plist")));
+            QVERIFY(QFile::remove(product() + QStringLiteral("/Contents/Info.plist")));
         } else {
             QVariantMap info = BundleFixture::quorvaneInfo();
             info.insert("CFBundleIdentifier", "com.example.Other");
-            BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
+            BundleFixture::writeFile(product() + QStringLiteral("/Contents/Info.plist"),
                                      BundleFixture::propertyList(info, BundleFixture::Format::Xml));
         }
 
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QCOMPARE(run.window().currentPage(), Page::outcome);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("error_invalid_app"));
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("error_invalid_app"));
         QVERIFY(run.isIdle());
-        QTest::mouseClick(control<QPushButton>(run.window(), "messageBackButton"), Qt::LeftButton);
+        QTest::mouseClick(run.control<QPushButton>("messageBackButton"), Qt::LeftButton);
         QCOMPARE(run.window().currentPage(), Page::choice);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->connectionCount(), 0);
-        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QCOMPARE(service().connectionCount(), 0);
+        QVERIFY(!test().readSettings().contains("Migrated"));
     }
 
     // Not reachable through the window (the form comes only after a
@@ -690,11 +644,11 @@ private slots:
         QFETCH(QString, siteRoot);
         QFETCH(QString, detail);
         if (!siteRoot.isEmpty())
-            m_test->environment().siteRoot = siteRoot;
-        MigratorApplication app(m_test->environment());
+            test().environment().siteRoot = siteRoot;
+        MigratorApplication app(test().environment());
         app.launch();
         if (applicationChosen)
-            app.delegate().applicationChosen(QUrl::fromLocalFile(m_application));
+            app.delegate().applicationChosen(QUrl::fromLocalFile(product()));
         else
             app.window().showPage(Page::request);
         QTest::keyClicks(control<QLineEdit>(app.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
@@ -710,22 +664,21 @@ private slots:
         QVERIFY(control<QPushButton>(app.window(), "requestSendButton")->isEnabled());
         QCOMPARE(control<QLineEdit>(app.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(service().connectionCount(), 0);
     }
 
     // Without its network module the program cannot send: it says so
     // instead of staying busy.
     void sendWithoutTheNetworkModuleShowsInvalidRequest()
     {
-        m_test->environment().networkModule = m_folder.filePath(QStringLiteral("no-such-module.so"));
-        Run run(*m_test, m_application);
+        test().environment().networkModule = QDir(m_fixture->folder()).filePath(QStringLiteral("no-such-module.so"));
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(),
-                 run.app.strings().text("error_invalid_request"));
-        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), QStringLiteral("No network module"));
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("error_invalid_request"));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), QStringLiteral("No network module"));
         QVERIFY(run.isIdle());
-        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(service().connectionCount(), 0);
     }
 
     // The service accepted the request but this computer cannot remember
@@ -733,35 +686,35 @@ private slots:
     // may offer the form again.
     void anAcceptedRequestThatCannotBeRememberedSaysSo()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QVERIFY(QDir().mkpath(m_test->settingsFile())); // a folder where the file should be
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        QVERIFY(QDir().mkpath(test().settingsFile())); // a folder where the file should be
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), strings.text("success_sent_message"));
-        QCOMPARE(control<QLabel>(run.window(), "messageErrorField")->text(), strings.text("success_not_remembered"));
-        QVERIFY(control<QLabel>(run.window(), "messageErrorField")->text() != QLatin1String("success_not_remembered"));
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), strings.text("success_sent_message"));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), strings.text("success_not_remembered"));
+        QVERIFY(run.control<QLabel>("messageErrorField")->text() != QLatin1String("success_not_remembered"));
+        QCOMPARE(service().requests().size(), 1);
     }
 
     // A receipt over the limit is sent as one that cannot be read.
     void aReceiptOverTheLimitIsSentEmpty()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QFile receipt(m_application + QStringLiteral("/Contents/_MASReceipt/receipt"));
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        QFile receipt(product() + QStringLiteral("/Contents/_MASReceipt/receipt"));
         QVERIFY(receipt.open(QIODevice::ReadWrite));
         QVERIFY(receipt.resize(qint64(2) << 30)); // 2 GiB, sparse
         receipt.close();
-        Run run(*m_test, m_application);
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
 
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(service().requests().size(), 1);
         const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
-                                                   m_server->requests().first().body);
+                                                   service().requests().first().body);
         QVERIFY(reading);
         const auto fields = reading->fields();
         QCOMPARE(fields.size(), 11);
@@ -786,64 +739,64 @@ private slots:
     {
         QFETCH(QString, when);
         QFETCH(bool, withEscape);
-        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer), ScriptedReply::json(200, accepted)});
+        service().setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer), ScriptedReply::json(200, accepted)});
         if (when == QLatin1String("building"))
-            QVERIFY(makeReceiptLargest(m_application));
-        Run run(*m_test, m_application);
+            QVERIFY(makeReceiptLargest(product()));
+        ProgramRun run = m_fixture->launchOnTheForm();
         QVERIFY(!run.app.delegate().cancelRequest()); // nothing to stop yet
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QVERIFY(run.isBusy());
         if (when == QLatin1String("sending"))
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+            QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
 
         // The busy form says what it does and offers the way out.
-        QVERIFY(control<QLabel>(run.window(), "requestStatus")->isVisible());
-        QVERIFY(control<QPushButton>(run.window(), "requestCancelButton")->isVisible());
+        QVERIFY(run.control<QLabel>("requestStatus")->isVisible());
+        QVERIFY(run.control<QPushButton>("requestCancelButton")->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&run.window()));
-        QCOMPARE(QApplication::focusWidget(), control(run.window(), "requestCancelButton"));
+        QCOMPARE(QApplication::focusWidget(), run.control("requestCancelButton"));
         if (withEscape)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         else
-            QTest::mouseClick(control<QPushButton>(run.window(), "requestCancelButton"), Qt::LeftButton);
+            QTest::mouseClick(run.control<QPushButton>("requestCancelButton"), Qt::LeftButton);
         QVERIFY(run.isIdle());
-        QVERIFY(!control<QLabel>(run.window(), "requestStatus")->isVisible());
-        QVERIFY(!control<QPushButton>(run.window(), "requestCancelButton")->isVisible());
-        QCOMPARE(control<QLineEdit>(run.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
-        QCOMPARE(QApplication::focusWidget(), control(run.window(), "requestEmailField"));
+        QVERIFY(!run.control<QLabel>("requestStatus")->isVisible());
+        QVERIFY(!run.control<QPushButton>("requestCancelButton")->isVisible());
+        QCOMPARE(run.addressField()->text(), QStringLiteral("ann@example.org"));
+        QCOMPARE(QApplication::focusWidget(), run.addressField());
         QCOMPARE(run.window().currentPage(), Page::request);
         // A request that went out may have arrived all the same: the form
         // says so, and only then.
         const bool mayHaveArrived = when == QLatin1String("sending");
-        QCOMPARE(control<QLabel>(run.window(), "requestNote")->isVisible(), mayHaveArrived);
+        QCOMPARE(run.control<QLabel>("requestNote")->isVisible(), mayHaveArrived);
         if (mayHaveArrived)
-            QCOMPARE(control<QLabel>(run.window(), "requestNote")->text(),
+            QCOMPARE(run.control<QLabel>("requestNote")->text(),
                      run.app.strings().text("request_cancelled_may_have_arrived"));
         QTest::qWait(300); // room for an outcome or a request that must not come
         QCOMPARE(run.window().currentPage(), Page::request);
-        QCOMPARE(m_server->requests().size(), when == QLatin1String("sending") ? 1 : 0);
-        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QCOMPARE(service().requests().size(), when == QLatin1String("sending") ? 1 : 0);
+        QVERIFY(!test().readSettings().contains("Migrated"));
         QVERIFY(!run.app.delegate().cancelRequest()); // stopped already
 
         // The next send goes out as usual.
         if (when == QLatin1String("building"))
-            m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QTest::mouseClick(control<QPushButton>(run.window(), "requestSendButton"), Qt::LeftButton);
-        QVERIFY(!control<QLabel>(run.window(), "requestNote")->isVisible());
+            service().setReplies({ScriptedReply::json(200, accepted)});
+        QTest::mouseClick(run.control<QPushButton>("requestSendButton"), Qt::LeftButton);
+        QVERIFY(!run.control<QLabel>("requestNote")->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
     }
 
     // The answer came before the cancel: the cancel changes nothing, and
     // its outcome is shown.
     void cancelAfterTheAnswerCameShowsItsOutcome()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_test->readSettings().contains("Migrated=true"), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(test().readSettings().contains("Migrated=true"), patience);
         QVERIFY(!run.app.delegate().cancelRequest());
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
-        QCOMPARE(control<QLabel>(run.window(), "messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
         QVERIFY(run.isIdle());
     }
 
@@ -857,15 +810,15 @@ private slots:
     void closingTheWindowDuringASendEndsTheProgram()
     {
         QFETCH(QString, when);
-        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        service().setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         if (when == QLatin1String("building"))
-            QVERIFY(makeReceiptLargest(m_application));
+            QVERIFY(makeReceiptLargest(product()));
         {
-            Run run(*m_test, m_application);
+            ProgramRun run = m_fixture->launchOnTheForm();
             QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
             run.typeAndPressReturn(QStringLiteral("ann@example.org"));
             if (when == QLatin1String("sending"))
-                QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+                QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
 
             bool safetyNetFired = false;
             QTimer::singleShot(0, &run.app.window(), &QWidget::close);
@@ -877,16 +830,15 @@ private slots:
             QVERIFY(!safetyNetFired);
             QCOMPARE(quit.count(), 1);
         } // the controller and its loader go here, with the transfer in flight
-        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QVERIFY(!test().readSettings().contains("Migrated"));
     }
 
 private:
-    TestCertificate m_certificate;
-    QTemporaryDir m_folder;
-    int m_runs = 0;
-    std::unique_ptr<HttpsTestServer> m_server;
-    std::unique_ptr<TestEnvironment> m_test;
-    QString m_application;
+    HttpsTestServer &service() { return m_fixture->server(); }
+    TestEnvironment &test() { return m_fixture->test(); }
+    const QString &product() const { return m_fixture->product(); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestMigrationFlow)
