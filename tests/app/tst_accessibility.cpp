@@ -85,39 +85,19 @@ private slots:
         QVERIFY(!accessibleText(control(window, "messageErrorField"), QAccessible::Description).isEmpty());
         // Announced as a group of controls, not as a window frame.
         QCOMPARE(QAccessible::queryAccessibleInterface(dropArea)->role(), QAccessible::Grouping);
+        // The detail line is read as text, and Details is an expander (see
+        // tst_widgetaccessibility for what each says).
+        QVERIFY(QAccessible::queryAccessibleInterface(control(window, "messageErrorField"))->textInterface());
+        QVERIFY(QAccessible::queryAccessibleInterface(control(window, "requestDetailsButton"))->state().expandable);
         // The field's clear button has a name of its own.
         const auto fieldChildren = field->findChildren<QWidget *>();
         QVERIFY(!fieldChildren.isEmpty());
         for (QWidget *child : fieldChildren)
             QVERIFY(!accessibleText(child, QAccessible::Name).isEmpty());
-    }
-
-    // A screen reader reads the detail line as text, not only as a name.
-    void detailLineIsReadAsText()
-    {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
+        // An outcome's detail is what the detail line says.
         const QString detail = QStringLiteral("Error 403: Receipt already used");
         app.delegate().showOutcome(OutcomeKind::invalidRequest, detail);
-
-        auto *detailLine = control<QLabel>(app.window(), "messageErrorField");
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(detailLine);
-        QVERIFY(interface);
-        QCOMPARE(interface->text(QAccessible::Name), detail);
-        QAccessibleTextInterface *text = interface->textInterface();
-        QVERIFY(text);
-        QCOMPARE(text->characterCount(), int(detail.size()));
-        QCOMPARE(text->text(0, text->characterCount()), detail);
-        QCOMPARE(text->text(6, 9), QStringLiteral("403"));
-        text->setSelection(0, 6, 9);
-        QCOMPARE(detailLine->selectedText(), QStringLiteral("403"));
-        int start = -1;
-        int end = -1;
-        text->selection(0, &start, &end);
-        QCOMPARE(start, 6);
-        QCOMPARE(end, 9);
-        QVERIFY(interface->state().readOnly);
+        QCOMPARE(accessibleText(control(window, "messageErrorField"), QAccessible::Name), detail);
     }
 
     void dropAreaSaysWhileItIsLooking_data() { everyControlIsAnnounced_data(); }
@@ -219,33 +199,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), cancel);
         QCOMPARE(accessibleText(cancel, QAccessible::Description), app.strings().text("a11y_busy_indicator"));
         QVERIFY(app.delegate().cancelRequest());
-    }
-
-    // Details shows and hides the list of what a request carries: an
-    // expander with its state, not a check box.
-    void detailsIsAnExpander()
-    {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        app.window().showPage(MainWindow::Page::request);
-        auto *details = app.window().findChild<QToolButton *>("requestDetailsButton");
-        QVERIFY(details);
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(details);
-        QVERIFY(interface);
-        QCOMPARE(interface->role(), QAccessible::Button);
-        QCOMPARE(interface->text(QAccessible::Name), details->text().remove('&'));
-        QVERIFY(interface->state().expandable);
-        QVERIFY(!interface->state().expanded);
-        QAccessibleActionInterface *actions = interface->actionInterface();
-        QVERIFY(actions);
-        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
-        actions->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(details->isChecked());
-        QVERIFY(interface->state().expanded);
-        // A toggle too, for readers that follow the checked state.
-        QVERIFY(interface->state().checkable);
-        QVERIFY(interface->state().checked);
     }
 
     // The About box is a dialog to read at leisure, not an alert.
