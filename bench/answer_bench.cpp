@@ -43,16 +43,15 @@ double millisecondsToShow(const QByteArray &answer)
     MigratorApplication app(test.environment());
     app.launch();
     QApplication::processEvents();
-    const AppDelegate::Outlets &outlets = app.delegate().outlets();
 
     QElapsedTimer timer;
     timer.start();
     // As the loader's thread hands it over: judged there, shown here.
     app.delegate().findChild<MigrationSender *>()->handleAnswer(answer, UrlResponse{QUrl("https://127.0.0.1/"), 200},
                                                                 std::nullopt);
-    while (outlets.mainTabs->currentIndex() != 2)
+    while (app.window().currentPage() != MainWindow::Page::outcome)
         QApplication::processEvents();
-    outlets.window->repaint();
+    app.window().repaint();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 

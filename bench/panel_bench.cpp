@@ -18,6 +18,7 @@
 // Prints one line per figure; exits with 1 when the median stall reaches
 // 50 ms.
 
+#include "app/MainWindow.h"
 #include "app/MigratorApplication.h"
 #include "formats/PropertyList.h"
 #include "selection/ApplicationPanel.h"
@@ -32,7 +33,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -77,7 +77,7 @@ struct WindowWithPanel
         app.launch();
         app.delegate().chooseLocation(nullptr);
         QApplication::processEvents();
-        panel = app.delegate().outlets().window->findChild<ApplicationPanel *>();
+        panel = app.window().findChild<ApplicationPanel *>();
         model = panel ? panel->findChild<QFileSystemModel *>() : nullptr;
     }
 
@@ -168,7 +168,7 @@ double chooseWhileListing(const QString &folder)
     clock.start();
     const QUrl product = QUrl::fromLocalFile(QDir(folder).filePath("Quorvane.app"));
     window.app.delegate().didDropFiles({product}, product);
-    while (window.app.delegate().outlets().mainTabs->currentIndex() != 1 && clock.elapsed() < 600'000)
+    while (window.app.window().currentPage() != MainWindow::Page::request && clock.elapsed() < 600'000)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
     return double(clock.nsecsElapsed()) / 1e6;
 }

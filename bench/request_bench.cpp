@@ -8,11 +8,15 @@
 //       send does.
 //   request_bench send RECEIPT_BYTES URL CA_PEM CURL_HTTP_OPTION PAIRS
 //       "pair <ms to send> <ms for curl> <extra kB while sending> <curl's peak kB>
-//             <processor ms of the send> <processor ms of curl>"
+//             <processor ms of the send> <processor ms of curl>
+//             <ms for a bare QNetworkAccessManager post> <curl's own time_total in ms>"
 //       URL is a site root; the request goes to its migration endpoint,
 //       which trusts CA_PEM only inside this process. The request takes
 //       HTTP/2 where the server offers it; a server that offers HTTP/1.1
-//       only gets the HTTP/1.1 row.
+//       only gets the HTTP/1.1 row. The bare post is the floor Qt's network
+//       stack allows: the same body and header fields, from the main thread
+//       with nothing of the program around it. curl's time_total leaves out
+//       its process start and exit.
 // Both first print "sizes <receipt bytes> <body bytes>".
 
 #include "network/NetworkUrlLoader.h"
@@ -26,6 +30,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -34,6 +41,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -104,6 +112,36 @@ UrlRequest buildRequest(const QString &bundlePath, const QUrl &endpoint)
     return makeMigrationRequest(endpoint, fields, boundary);
 }
 
+// Bytes read once, front to back.
+class ByteStream : public QIODevice
+{
+public:
+    explicit ByteStream(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_position; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 length = std::min(maxSize, m_bytes.size() - m_position);
+        if (length <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_position, size_t(length));
+        m_position += length;
+        return length;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    qint64 m_position = 0;
+};
+
 struct ChildRun
 {
     double milliseconds = -1;
@@ -126,9 +164,9 @@ double ownProcessorMilliseconds()
     return processorMilliseconds(usage);
 }
 
-// Runs a command to its end, its output thrown away; its wall time and
-// peak resident size.
-ChildRun runChild(const std::vector<std::string> &command)
+// Runs a command to its end, its output into the file (else thrown away);
+// its wall time and peak resident size.
+ChildRun runChild(const std::vector<std::string> &command, const std::string &outputPath = "/dev/null")
 {
     std::vector<char *> arguments;
     for (const std::string &argument : command)
@@ -136,7 +174,7 @@ ChildRun runChild(const std::vector<std::string> &command)
     arguments.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ChildRun run;
     QElapsedTimer timer;
     timer.start();
@@ -210,9 +248,10 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
         body.open(QIODevice::WriteOnly);
         body.write(request.body);
     }
-    std::vector<std::string> curl{"curl",     "--silent",          "--fail",
-                                  "--output", "/dev/null",         curlHttpOption.toStdString(),
-                                  "--cacert", caPath.toStdString()};
+    std::vector<std::string> curl{"curl",      "--silent",          "--fail",        "--output",
+                                  "/dev/null", "--write-out",       "%{time_total}", curlHttpOption.toStdString(),
+                                  "--cacert",  caPath.toStdString()};
+    const std::string curlReport = QDir(scratch).filePath(QStringLiteral("curl-time")).toStdString();
     for (const auto &[field, value] : request.headerFields) {
         curl.push_back("--header");
         curl.push_back((field + ": " + value).toStdString());
@@ -235,11 +274,44 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
         waiting.exec();
         return int(status);
     };
-    if (sendOnce() != 200) { // TLS back end loaded, code warm
+    // The same post through a bare QNetworkAccessManager, made afresh as
+    // the loader is. Its body streams from a sequential device of known
+    // length, the fastest upload Qt offers: the same bytes handed to post()
+    // as a QByteArray, or in a QBuffer, took three to five times as long over
+    // HTTP/2 here.
+    const auto bareSendOnce = [&request]() {
+        QNetworkAccessManager manager;
+        QNetworkRequest bare(request.url);
+        for (const auto &[field, value] : request.headerFields)
+            bare.setRawHeader(field, value);
+        bare.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        bare.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        ByteStream body(request.body);
+        QNetworkReply *reply = manager.post(bare, &body);
+        QEventLoop waiting;
+        QObject::connect(reply, &QNetworkReply::finished, &waiting, &QEventLoop::quit);
+        waiting.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        delete reply;
+        return status;
+    };
+    if (sendOnce() != 200 || bareSendOnce() != 200) { // TLS back end loaded, code warm
         std::fprintf(stderr, "request_bench: the server did not accept the request\n");
         return 1;
     }
+    // Every other pair the bare post goes first, so that neither always
+    // follows the other.
+    int bareStatus = -1;
+    double bareMilliseconds = -1;
+    const auto bare = [&]() {
+        QElapsedTimer timer;
+        timer.start();
+        bareStatus = bareSendOnce();
+        bareMilliseconds = double(timer.nsecsElapsed()) / 1e6;
+    };
     for (int pair = 0; pair < pairs; ++pair) {
+        if (pair % 2 == 1)
+            bare();
         const long before = memoryFigure("VmRSS:");
         resetPeak();
         QElapsedTimer timer;
@@ -249,13 +321,18 @@ int send(const QString &bundlePath, const QString &siteRoot, const QString &caPa
         const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
         const double processor = ownProcessorMilliseconds() - processorBefore;
         const long extra = memoryFigure("VmHWM:") - before;
-        const ChildRun tool = runChild(curl);
-        if (status != 200 || tool.status != 0) {
-            std::fprintf(stderr, "request_bench: a send failed (HTTP %d, curl %d)\n", status, tool.status);
+        const ChildRun tool = runChild(curl, curlReport);
+        if (pair % 2 == 0)
+            bare();
+        QFile report(QString::fromStdString(curlReport));
+        const double curlTotal = report.open(QIODevice::ReadOnly) ? report.readAll().trimmed().toDouble() * 1e3 : -1;
+        if (status != 200 || tool.status != 0 || bareStatus != 200) {
+            std::fprintf(stderr, "request_bench: a send failed (HTTP %d, curl %d, bare HTTP %d)\n", status, tool.status,
+                         bareStatus);
             return 1;
         }
-        std::printf("pair %.2f %.2f %ld %ld %.2f %.2f\n", milliseconds, tool.milliseconds, extra, tool.peakKilobytes,
-                    processor, tool.processorMilliseconds);
+        std::printf("pair %.2f %.2f %ld %ld %.2f %.2f %.2f %.2f\n", milliseconds, tool.milliseconds, extra,
+                    tool.peakKilobytes, processor, tool.processorMilliseconds, bareMilliseconds, curlTotal);
         std::fflush(stdout);
     }
     return 0;

@@ -168,10 +168,16 @@ def pairs_of(command):
     return pairs, sizes
 
 
-def start_rows(build, pairs, scratch):
+def start_rows(build, pairs, scratch, reference):
+    """The program against a bare Qt window, the same window loading the
+    program's libraries, and, given one, the program built from another
+    commit: one of each per round, in turn."""
     program = build / "src" / "quorvane-migrator"
-    minimal = build / "bench" / "minimal_window"
     probe = build / "bench" / "startup_probe"
+    baselines = [("minimal window", build / "bench" / "minimal_window", 1.15),
+                 ("same-library window", build / "bench" / "library_window", 1.05)]
+    if reference:
+        baselines.append((f"commit {reference[0]}", reference[1], 1.0))
     with XServer() as x, SessionBus() as bus:
         environment = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                            HOME=str(scratch), XDG_CONFIG_HOME=str(scratch / "config"),
@@ -183,26 +189,39 @@ def start_rows(build, pairs, scratch):
             milliseconds, kilobytes, processor = result.stdout.split()
             return float(milliseconds), int(kilobytes), float(processor)
 
-        measure(program), measure(minimal)  # warm: files in the cache
-        ours, baseline = [], []
-        for _ in range(pairs):
-            ours.append(measure(program))
-            baseline.append(measure(minimal))
-    times = [a[0] / b[0] for a, b in zip(ours, baseline)]
-    row("start to a mapped window (warm)",
-        f"{statistics.median(t[0] for t in ours):.1f} ms vs {statistics.median(t[0] for t in baseline):.1f} ms minimal window",
-        ratio_text(times), f"1.15× {verdict(statistics.median(times), 1.15)}")
-    # The processor time until the window is mapped depends far less on
-    # the machine's load than the wall time: shown beside it.
-    processor = [a[2] / b[2] for a, b in zip(ours, baseline)]
-    row("  processor time until then (all threads)",
-        f"{statistics.median(t[2] for t in ours):.1f} ms vs {statistics.median(t[2] for t in baseline):.1f} ms minimal window",
-        ratio_text(processor))
-    extra = [(a[1] - b[1]) / 1000 for a, b in zip(ours, baseline)]
-    row("resident memory 1 s after start",
-        f"{statistics.median(k[1] for k in ours) / 1000:.1f} MB vs {statistics.median(k[1] for k in baseline) / 1000:.1f} MB minimal window",
-        f"+{statistics.median(extra):.1f} MB ({min(extra):+.1f}–{max(extra):+.1f})",
-        f"+3 MB {verdict(statistics.median(extra), 3)}")
+        for target in [program] + [b[1] for b in baselines]:
+            measure(target)  # warm: files in the cache
+        ours, theirs = [], [[] for _ in baselines]
+        for round_number in range(pairs):
+            # Each round starts with another of them, so that none always
+            # runs right after the same one.
+            order = list(range(len(baselines) + 1))
+            order = order[round_number % len(order):] + order[:round_number % len(order)]
+            for index in order:
+                if index == 0:
+                    ours.append(measure(program))
+                else:
+                    theirs[index - 1].append(measure(baselines[index - 1][1]))
+
+    def median(runs, field):
+        return statistics.median(r[field] for r in runs)
+
+    for (label, _, goal), baseline in zip(baselines, theirs):
+        times = [a[0] / b[0] for a, b in zip(ours, baseline)]
+        row(f"start to a mapped window (warm), vs {label}",
+            f"{median(ours, 0):.1f} ms vs {median(baseline, 0):.1f} ms {label}",
+            ratio_text(times), f"{goal:.2f}× {verdict(statistics.median(times), goal)}")
+        # The processor time until the window is mapped depends far less on
+        # the machine's load than the wall time: shown beside it.
+        processor = [a[2] / b[2] for a, b in zip(ours, baseline)]
+        row("  processor time until then (all threads)",
+            f"{median(ours, 2):.1f} ms vs {median(baseline, 2):.1f} ms {label}",
+            ratio_text(processor))
+        extra = [(a[1] - b[1]) / 1000 for a, b in zip(ours, baseline)]
+        row("  resident memory 1 s after start",
+            f"{median(ours, 1) / 1000:.1f} MB vs {median(baseline, 1) / 1000:.1f} MB {label}",
+            f"{statistics.median(extra):+.2f} MB ({min(extra):+.2f}–{max(extra):+.2f})",
+            f"+3 MB {verdict(statistics.median(extra), 3)}" if label == "minimal window" else None)
 
 
 def build_rows(build, pairs):
@@ -231,25 +250,28 @@ def send_rows(build, pairs, peer):
             f"curl {statistics.median(m[3] for m in measured) / 1024:.0f} MB in all",
             ratio_text(memory) + " the body", f"1.5× {verdict(statistics.median(memory), 1.5)}")
 
+    def time_rows(label, measured, curl_option, goal):
+        ratios = [m[0] / m[6] for m in measured]
+        row(label,
+            f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[6] for m in measured):.1f} ms "
+            f"bare QNetworkAccessManager; curl {curl_option} "
+            f"{statistics.median(m[7] for m in measured):.1f} ms (its time_total)",
+            ratio_text(ratios), f"{goal}× {verdict(statistics.median(ratios), goal)}" if goal else None)
+
     # The request as the program sends it, to nginx, which offers HTTP/2,
-    # against curl, which takes HTTP/2 there too.
+    # against a bare Qt program posting the same body (the floor of Qt's
+    # network stack), with curl's own transfer time, HTTP/2 too, beside it.
     measured, sizes = measure(peer.http2_port, "--http2")
-    ratios = [m[0] / m[1] for m in measured]
-    row("send of that request, start to answer",
-        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http2",
-        ratio_text(ratios), f"1.1× {verdict(statistics.median(ratios), 1.1)}")
+    time_rows("send of that request, start to answer", measured, "--http2", 1.1)
     processor = [m[4] / m[5] for m in measured]
     row("  processor time of it (all threads)",
         f"{statistics.median(m[4] for m in measured):.1f} ms vs {statistics.median(m[5] for m in measured):.1f} ms curl --http2",
         ratio_text(processor))
     memory_row("HTTP/2", measured, sizes)
-    # The same request to a server that offers HTTP/1.1 only, against curl
-    # kept to it as well.
+    # The same request to a server that offers HTTP/1.1 only, against the
+    # same bare program, and curl kept to it as well.
     measured, sizes = measure(peer.http1_port, "--http1.1")
-    ratios = [m[0] / m[1] for m in measured]
-    row("  the same over HTTP/1.1",
-        f"{statistics.median(m[0] for m in measured):.1f} ms vs {statistics.median(m[1] for m in measured):.1f} ms curl --http1.1",
-        ratio_text(ratios))
+    time_rows("  the same over HTTP/1.1", measured, "--http1.1", None)
     memory_row("HTTP/1.1", measured, sizes)
 
 
@@ -269,6 +291,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("build", type=pathlib.Path, help="the build folder")
     parser.add_argument("--pairs", type=int, default=11)
+    parser.add_argument("--reference", nargs=2, metavar=("NAME", "PROGRAM"),
+                        help="the program built from another commit, for the start-up rows")
     arguments = parser.parse_args()
     build = arguments.build.resolve()
     service_script = pathlib.Path(__file__).resolve().parent.parent / "script" / "support" / "fake_migration_service.py"
@@ -276,7 +300,7 @@ def main():
         f"{os.cpu_count()} cores; {arguments.pairs} interleaved pairs per row")
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
-        start_rows(build, arguments.pairs, scratch)
+        start_rows(build, arguments.pairs, scratch, arguments.reference)
         build_rows(build, arguments.pairs)
         peer_folder = scratch / "peer"
         peer_folder.mkdir()

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -187,8 +188,7 @@ DropRun dropOnce(const QString &root)
     MigratorApplication app(test.environment());
     app.launch();
     QCoreApplication::processEvents();
-    const AppDelegate::Outlets &outlets = app.delegate().outlets();
-    DragDropView &view = *outlets.dragDropView;
+    DragDropView &view = app.window().dropArea();
 
     DropRun run;
     QEventLoop loop;
@@ -204,8 +204,9 @@ DropRun dropOnce(const QString &root)
             run.longestStallMs = std::max(run.longestStallMs, double(beat.nsecsElapsed()) / 1e6 - 1.0);
         beat.restart();
     });
-    QObject::connect(outlets.mainTabs, &QStackedWidget::currentChanged, &loop, [&](int page) {
-        if (page == 1)
+    auto *pages = app.window().findChild<QStackedWidget *>(QStringLiteral("mainTabs"));
+    QObject::connect(pages, &QStackedWidget::currentChanged, &loop, [&] {
+        if (app.window().currentPage() == MainWindow::Page::request)
             run.toRequestPageMs = double(clock.nsecsElapsed()) / 1e6;
         loop.quit();
     });

@@ -1,30 +1,24 @@
 #pragma once
 
-#include "app/AppEnvironment.h"
 #include "app/OutcomeKind.h"
-#include "app/OutcomeScreen.h"
-#include "app/RequestContentsView.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
-#include "request/MigrationSender.h"
 #include "selection/DragDropViewDelegate.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class ApplicationIconProvider;
-class DragDropView;
+class MainWindow;
+class MigrationSender;
 class StringTable;
+struct AppEnvironment;
+struct SendResult;
 
 // The one controller of the application: it decides what the window shows
 // and receives the user's actions, from the choice of the application to
@@ -34,62 +28,28 @@ class AppDelegate : public QObject, public DragDropViewDelegate
     Q_OBJECT
     Q_INTERFACES(DragDropViewDelegate)
 public:
-    // Weak references to the window and its controls; the interface file
-    // owns them and connects them before launch.
-    struct Outlets
-    {
-        QPointer<QMainWindow> window;
-        QPointer<DragDropView> dragDropView;
-        QPointer<QStackedWidget> mainTabs;
-        QPointer<QPushButton> requestSendButton;
-        QPointer<QLineEdit> requestEmailField;
-        QPointer<QProgressBar> requestIndicator;
-        QPointer<QLabel> messageTitle;
-        QPointer<QLabel> messageSubtitle;
-        QPointer<QLabel> messageErrorField;
-        QPointer<QPushButton> messageContactButton;
-        QPointer<QPushButton> messageBackButton;
-        // Around the outcomes and the busy state.
-        QPointer<QLabel> messageNote;
-        QPointer<QPushButton> messageTryAgainButton;
-        QPointer<QPushButton> messageCloseButton;
-        QPointer<QLabel> requestStatus;
-        QPointer<QPushButton> requestCancelButton;
-        // Where the keyboard starts on the choice page; what a cancelled
-        // send leaves on the form; the outcome's support line and its copy.
-        QPointer<QPushButton> chooseButton;
-        QPointer<QLabel> requestNote;
-        QPointer<QLabel> messageSupportField;
-        QPointer<QPushButton> messageCopyButton;
-        QPointer<RequestContentsView> requestDetails; // none until first shown
-    };
-
-    static constexpr const char *migratedKey = MigrationSender::migratedKey;
-
     AppDelegate(const AppEnvironment &environment, const StringTable &strings, QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    void connectOutlets(const Outlets &outlets);
-    const Outlets &outlets() const { return m_outlets; }
+    // The window the controller speaks to; it outlives the controller's use
+    // of it.
+    void connectWindow(MainWindow &window);
 
     // Application life cycle.
     void applicationDidFinishLaunching();
-    void applicationWillTerminate();
     bool applicationShouldTerminateAfterLastWindowClosed() const;
 
     // Actions of the window's controls.
     void chooseLocation(QObject *sender);
     void sendRequest(QObject *sender);
+    // Returns to the page the sender's tag names.
     void comeBack(QObject *sender);
     void contactUs(QObject *sender);
     void tryAgain(QObject *sender);
-    void closeWindow(QObject *sender);
     void cancelSending(QObject *sender);
-    void copyDetails(QObject *sender);
 
     // Lists the fields a send would carry now, while the list is shown.
     void showRequestContents();
-    void setRequestDetailsView(RequestContentsView *view) { m_outlets.requestDetails = view; }
 
     // The drop area's report, and the choice it shares with the open panel.
     void didDropFiles(const QList<QUrl> &files, const QUrl &chosen) override;
@@ -114,29 +74,24 @@ public:
     const QString requestBoundary;
 
 private:
-    QString localized(const char *key) const;
     void showSendResult(const SendResult &result);
-    void present(const OutcomeScreen::Outcome &outcome);
-    void setRequestFormBusy(bool busy);
-    // Brings the keyboard to where a page starts: Choose on the choice
-    // page, the address (selected, ready to retype) on the form. Called
-    // before the page is shown, so that showing it never hands the focus
-    // to a control the page hid meanwhile (Cancel, on the form).
-    void focusPage(int index);
-    // A line on the form about the last send; empty hides it.
-    void showRequestNote(const QString &note);
+    void showRequestForm();
+    // The form is idle again once an attempt ended.
+    void endSending();
+    QString localized(const char *key) const;
 
-    Outlets m_outlets;
+    const QString m_siteRoot;
+    const std::chrono::milliseconds m_transferTimeout;
+    const std::optional<QString> m_language; // the locale's, for bundles, fields and the contact page
+    const StringTable &m_strings;
+    UserDefaults m_userDefaults;
+    MigrationSender *const m_sender;
+    QPointer<MainWindow> m_window;
     std::optional<QUrl> m_appLocation;
     // The chosen bundle as the list of a request's details shows it; kept
     // while the list is shown.
     std::optional<Bundle> m_listedBundle;
     QString m_requestAddress; // where the licence of the last request goes
-    const AppEnvironment m_environment;
-    const StringTable &m_strings;
-    UserDefaults m_userDefaults;
-    OutcomeScreen m_outcomeScreen;
-    MigrationSender m_sender;
     // Shared by the open panels; outlives them, being the window's controller.
     std::unique_ptr<ApplicationIconProvider> m_panelIconProvider;
     QString m_panelFolder; // where the last panel was left; for this run only

@@ -8,10 +8,9 @@
 AppEnvironment AppEnvironment::standard()
 {
     return AppEnvironment{
-        QStringLiteral(QUORVANE_SITE_ROOT),
-        UserDefaults::standardSettingsFile(),
-        QLocale::system(),
-        std::chrono::seconds(60),
-        UrlLoaderModule::standardLocation(QCoreApplication::applicationDirPath()),
+        .siteRoot = QStringLiteral(QUORVANE_SITE_ROOT),
+        .settingsFile = UserDefaults::standardSettingsFile(),
+        .locale = QLocale::system(),
+        .networkModule = UrlLoaderModule::standardLocation(QCoreApplication::applicationDirPath()),
     };
 }

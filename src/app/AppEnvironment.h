@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/UrlRequest.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -14,7 +16,7 @@ struct AppEnvironment
     QString siteRoot;
     QString settingsFile;
     QLocale locale;
-    std::chrono::milliseconds transferTimeout{std::chrono::seconds(60)};
+    std::chrono::milliseconds transferTimeout{UrlRequest::defaultTimeoutInterval};
     QString networkModule; // loaded at the first send
 
     // The compiled-in web site root, the user's settings file and locale,

@@ -56,17 +56,11 @@ private:
     QString m_fullText;
 };
 
-QString infoText(const Bundle &bundle, const char *key)
-{
-    const QVariant value = bundle.objectForInfoDictionaryKey(QString::fromLatin1(key));
-    return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
-}
-
 // "4.2.1 (421)": the version the customer knows, and the build when it says more.
 QString versionText(const Bundle &bundle)
 {
-    const QString shortVersion = infoText(bundle, "CFBundleShortVersionString");
-    const QString build = infoText(bundle, "CFBundleVersion");
+    const QString shortVersion = infoText(bundle, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    const QString build = infoText(bundle, QStringLiteral("CFBundleVersion")).value_or(QString());
     if (shortVersion.isEmpty() || build.isEmpty() || build == shortVersion)
         return shortVersion.isEmpty() ? build : shortVersion;
     return QStringLiteral("%1 (%2)").arg(shortVersion, build);
@@ -120,12 +114,11 @@ void ChosenCopyView::setStrings(const StringTable &strings)
     m_noReceipt->setText(Localizable{"request_no_receipt"}.localized(strings));
 }
 
-void ChosenCopyView::showCopy(const QUrl &bundleUrl)
+void ChosenCopyView::showCopy(const QUrl &bundleUrl, const std::optional<QString> &languageCode)
 {
     const QFileInfo location(bundleUrl.toLocalFile());
-    const std::optional<QString> language = m_strings ? std::optional<QString>(m_strings->language()) : std::nullopt;
-    const std::optional<Bundle> bundle = Bundle::open(bundleUrl, language);
-    QString name = bundle ? infoText(*bundle, "CFBundleName") : QString();
+    const std::optional<Bundle> bundle = Bundle::open(bundleUrl, languageCode);
+    QString name = bundle ? infoText(*bundle, QStringLiteral("CFBundleName")).value_or(QString()) : QString();
     if (name.isEmpty())
         name = location.completeBaseName();
     const QString version = bundle ? versionText(*bundle) : QString();

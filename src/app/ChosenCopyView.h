@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class StringTable;
@@ -19,17 +21,16 @@ class ChosenCopyView : public QWidget
 public:
     explicit ChosenCopyView(QWidget *parent = nullptr);
 
-    // The texts of the button and of the warning, and the language of the
-    // names read from a bundle.
+    // The texts of the button and of the warning.
     void setStrings(const StringTable &strings);
 
-    // Reads the bundle afresh: it may have changed since it was chosen.
-    void showCopy(const QUrl &bundle);
+    // Reads the bundle afresh, its names in the given language: it may have
+    // changed since it was chosen.
+    void showCopy(const QUrl &bundle, const std::optional<QString> &languageCode);
 
     QPushButton *changeButton() const { return m_change; }
     // What the view shows, as one line: "Quorvane 4.2.1 (421) — /Applications".
     QString summary() const;
-    QString folder() const { return m_folderPath; }
     bool warnsOfMissingReceipt() const;
 
 private:

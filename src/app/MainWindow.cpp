@@ -1,12 +1,12 @@
 #include "app/MainWindow.h"
 
-#include "app/ChosenCopyView.h"
-#include "app/RequestContentsView.h"
+#include "app/AppDelegate.h"
+#include "app/OutcomePage.h"
+#include "app/RequestPage.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
-#include "platform/Controls.h"
 #include "platform/StringTable.h"
 #include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
@@ -19,35 +19,25 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
 
-MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
+namespace {
+constexpr char tagProperty[] = "tag";
+}
+
+MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_strings(strings)
+    , m_locale(locale)
 {
     QAccessible::installFactory(&WindowAccessibility::interfaceFor); // once per process; Qt ignores repeats
 
-    // The keys of the interface file are applied as its controls are made.
-    InterfaceLocalizer localizer(strings);
-    QCoreApplication::instance()->installEventFilter(&localizer);
-    m_ui->setupUi(this);
-    QCoreApplication::instance()->removeEventFilter(&localizer);
+    InterfaceLocalizer::load(strings, [this] { m_ui->setupUi(this); });
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
     m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
-    // The busy state's controls keep their room while hidden, so that the
-    // form does not jump when a request starts.
-    for (QWidget *busyControl :
-         {static_cast<QWidget *>(m_ui->requestIndicator), static_cast<QWidget *>(m_ui->requestStatus)}) {
-        busyControl->setVisible(false);
-        QSizePolicy policy = busyControl->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        busyControl->setSizePolicy(policy);
-    }
-    m_ui->requestCancelButton->setVisible(false);
-    // The form's note appears only when there is something to say.
-    m_ui->requestNote->setVisible(false);
     // Keyboard focus is shown from the start, not only after a first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
     // A held Return presses or sends once, in this window and its dialogs.
@@ -58,108 +48,166 @@ MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
     setUpAccessibility();
     connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
     setUpDropSearchFeedback();
-    m_ui->requestChosenCopy->setStrings(strings);
-    setTabOrder(m_ui->chooseButton, m_ui->requestChosenCopy->changeButton());
-    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle, m_ui->requestTitle, m_ui->messageTitle});
+    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle});
 }
 
 MainWindow::~MainWindow() = default;
 
-AppDelegate::Outlets MainWindow::outlets()
-{
-    return AppDelegate::Outlets{
-        .window = this,
-        .dragDropView = m_ui->dragDropView,
-        .mainTabs = m_ui->mainTabs,
-        .requestSendButton = m_ui->requestSendButton,
-        .requestEmailField = m_ui->requestEmailField,
-        .requestIndicator = m_ui->requestIndicator,
-        .messageTitle = m_ui->messageTitle,
-        .messageSubtitle = m_ui->messageSubtitle,
-        .messageErrorField = m_ui->messageErrorField,
-        .messageContactButton = m_ui->messageContactButton,
-        .messageBackButton = m_ui->messageBackButton,
-        .messageNote = m_ui->messageNote,
-        .messageTryAgainButton = m_ui->messageTryAgainButton,
-        .messageCloseButton = m_ui->messageCloseButton,
-        .requestStatus = m_ui->requestStatus,
-        .requestCancelButton = m_ui->requestCancelButton,
-        .chooseButton = m_ui->chooseButton,
-        .requestNote = m_ui->requestNote,
-        .messageSupportField = m_ui->messageSupportField,
-        .messageCopyButton = m_ui->messageCopyButton,
-        .requestDetails = nullptr, // made when first shown
-    };
-}
-
 void MainWindow::connectActions(AppDelegate &delegate)
 {
-    connectChosenCopy(delegate);
-    Ui::MainWindow &ui = *m_ui;
+    m_delegate = &delegate;
     // Each action hands the controller the control it came from.
-    using Action = void (AppDelegate::*)(QObject * sender);
-    const std::pair<QAbstractButton *, Action> buttonActions[] = {
-        {ui.chooseButton, &AppDelegate::chooseLocation},       {ui.requestSendButton, &AppDelegate::sendRequest},
-        {ui.messageBackButton, &AppDelegate::comeBack},        {ui.messageContactButton, &AppDelegate::contactUs},
-        {ui.messageTryAgainButton, &AppDelegate::tryAgain},    {ui.messageCloseButton, &AppDelegate::closeWindow},
-        {ui.requestCancelButton, &AppDelegate::cancelSending}, {ui.messageCopyButton, &AppDelegate::copyDetails},
-    };
-    for (const auto &[button, action] : buttonActions) {
-        connect(button, &QAbstractButton::clicked, &delegate,
-                [&delegate, button, action] { (delegate.*action)(button); });
-    }
-    connect(ui.actionContact, &QAction::triggered, &delegate,
-            [&delegate, action = ui.actionContact] { delegate.contactUs(action); });
-    connect(ui.requestEmailField, &QLineEdit::returnPressed, &delegate, [&delegate, field = ui.requestEmailField] {
-        // Return sends, as the default button would; never while busy.
-        if (field->isEnabled())
-            delegate.sendRequest(field);
-    });
-
-    // The list of what a send carries follows the address as it is typed.
-    connect(ui.requestDetailsButton, &QAbstractButton::toggled, &delegate, [this, &delegate](bool shown) {
-        if (!delegate.outlets().requestDetails)
-            delegate.setRequestDetailsView(makeRequestDetailsView());
-        delegate.outlets().requestDetails->setVisible(shown);
-        delegate.showRequestContents();
-        // Room for the list while it is shown, given back once hidden.
-        m_shape->refit();
-    });
-    connect(ui.requestEmailField, &QLineEdit::textChanged, &delegate, &AppDelegate::showRequestContents);
-
-    // Escape cancels a send in progress.
-    auto *cancel =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageRequest, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(cancel, &QShortcut::activated, ui.requestCancelButton, [button = ui.requestCancelButton] {
-        if (button->isVisible())
-            button->click();
-    });
-
-    // Escape goes back from the outcomes that have a way back.
-    auto *escape =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageOutcome, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui.messageBackButton, [back = ui.messageBackButton] {
-        if (back->isVisible())
-            back->click();
-    });
+    connect(m_ui->chooseButton, &QAbstractButton::clicked, &delegate,
+            [&delegate, button = m_ui->chooseButton] { delegate.chooseLocation(button); });
+    connect(m_ui->actionContact, &QAction::triggered, &delegate,
+            [&delegate, action = m_ui->actionContact] { delegate.contactUs(action); });
+    if (m_requestPage)
+        m_requestPage->connectActions(delegate);
+    if (m_outcomePage)
+        m_outcomePage->connectActions(delegate);
 }
 
-void MainWindow::connectChosenCopy(AppDelegate &delegate)
+DragDropView &MainWindow::dropArea() const
 {
-    Ui::MainWindow &ui = *m_ui;
-    // The form names the copy it is about, read again whenever the form
-    // comes up: the bundle may have changed meanwhile.
-    connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this, &delegate](int index) {
-        if (m_ui->mainTabs->widget(index) == m_ui->pageRequest && delegate.appLocation())
-            m_ui->requestChosenCopy->showCopy(*delegate.appLocation());
-    });
-    // Another copy is chosen on the choice page, by its usual rules.
-    QPushButton *change = ui.requestChosenCopy->changeButton();
-    Controls::setTag(*change, 0);
-    connect(change, &QAbstractButton::clicked, &delegate, [this, &delegate, change] {
-        delegate.comeBack(change);
+    return *m_ui->dragDropView;
+}
+
+MainWindow::Page MainWindow::currentPage() const
+{
+    const QWidget *shown = m_ui->mainTabs->currentWidget();
+    if (shown && shown == m_requestPage)
+        return Page::request;
+    if (shown && shown == m_outcomePage)
+        return Page::outcome;
+    return Page::choice;
+}
+
+void MainWindow::showPage(Page page)
+{
+    m_ui->mainTabs->setCurrentWidget(pageWidget(page));
+}
+
+void MainWindow::focusPage(Page page)
+{
+    switch (page) {
+    case Page::choice:
         m_ui->chooseButton->setFocus(Qt::OtherFocusReason);
-    });
+        break;
+    case Page::request:
+        activateWindow();
+        requestPage().focusAddress();
+        break;
+    case Page::outcome:
+        break;
+    }
+}
+
+QString MainWindow::address() const
+{
+    return m_requestPage ? m_requestPage->address() : QString();
+}
+
+void MainWindow::setSending(bool sending)
+{
+    // A form not made yet is idle already.
+    if (sending || m_requestPage)
+        requestPage().setSending(sending);
+}
+
+bool MainWindow::isSending() const
+{
+    return m_requestPage && m_requestPage->isSending();
+}
+
+void MainWindow::showFormNote(const QString &note)
+{
+    if (!note.isEmpty() || m_requestPage)
+        requestPage().showNote(note);
+}
+
+void MainWindow::showChosenCopy(const QUrl &bundle)
+{
+    requestPage().showCopy(bundle);
+}
+
+bool MainWindow::showsRequestContents() const
+{
+    return m_requestPage && m_requestPage->showsContents();
+}
+
+void MainWindow::showRequestContents(const std::optional<RequestFields> &fields)
+{
+    if (m_requestPage)
+        m_requestPage->showContents(fields);
+}
+
+void MainWindow::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
+{
+    // The keyboard goes to the primary button before its page shows, so
+    // that it never passes through another control on the way: a screen
+    // reader reads the outcome once, with that button.
+    outcomePage().show(kind, detail, note)->setFocus(Qt::OtherFocusReason);
+    showPage(Page::outcome);
+}
+
+void MainWindow::showSendResult(const SendResult &result, const QString &address)
+{
+    outcomePage().show(result, address)->setFocus(Qt::OtherFocusReason);
+    showPage(Page::outcome);
+}
+
+void MainWindow::setTag(QObject &control, Page page)
+{
+    control.setProperty(tagProperty, int(page));
+}
+
+MainWindow::Page MainWindow::tag(const QObject &control)
+{
+    return Page(control.property(tagProperty).toInt());
+}
+
+QWidget *MainWindow::pageWidget(Page page)
+{
+    switch (page) {
+    case Page::choice:
+        return m_ui->pageChoose;
+    case Page::request:
+        return &requestPage();
+    case Page::outcome:
+        return &outcomePage();
+    }
+    Q_UNREACHABLE();
+}
+
+RequestPage &MainWindow::requestPage()
+{
+    if (!m_requestPage) {
+        m_requestPage = new RequestPage(m_strings, m_locale, m_ui->mainTabs);
+        addPage(*m_requestPage, m_requestPage->heading());
+        // Room for the list of a request's contents while it is shown,
+        // given back once hidden.
+        connect(m_requestPage, &RequestPage::contentsToggled, m_shape, &WindowShape::refit);
+        if (m_delegate)
+            m_requestPage->connectActions(*m_delegate);
+    }
+    return *m_requestPage;
+}
+
+OutcomePage &MainWindow::outcomePage()
+{
+    if (!m_outcomePage) {
+        m_outcomePage = new OutcomePage(m_strings, m_ui->mainTabs);
+        addPage(*m_outcomePage, m_outcomePage->heading());
+        if (m_delegate)
+            m_outcomePage->connectActions(*m_delegate);
+    }
+    return *m_outcomePage;
+}
+
+void MainWindow::addPage(QWidget &page, QLabel &heading)
+{
+    m_ui->mainTabs->addWidget(&page);
+    m_shape->pageAdded(heading);
 }
 
 void MainWindow::setUpDropSearchFeedback()
@@ -177,19 +225,6 @@ void MainWindow::setUpDropSearchFeedback()
         m_ui->dropMessage->setVisible(true);
     });
     connect(ui.mainTabs, &QStackedWidget::currentChanged, ui.dropMessage, &QWidget::hide);
-}
-
-RequestContentsView *MainWindow::makeRequestDetailsView()
-{
-    // Made only when the user asks for it: most never do, and a list view
-    // is the heaviest control of the window.
-    Ui::MainWindow &ui = *m_ui;
-    auto *view = new RequestContentsView(ui.pageRequest);
-    view->setObjectName(QStringLiteral("requestDetails"));
-    view->setAccessibleName(Localizable{"a11y_request_details"}.localized(m_strings));
-    ui.pageRequestLayout->insertWidget(ui.pageRequestLayout->indexOf(ui.requestDetailsButton) + 1, view);
-    setTabOrder(ui.requestDetailsButton, view);
-    return view;
 }
 
 void MainWindow::keepFocusOnShownPage()
@@ -239,20 +274,6 @@ void MainWindow::setUpAccessibility()
     ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
     showDropAreaSearching(false);
     ui.chooseButton->setAccessibleDescription(Localizable{"a11y_choose_button_description"}.localized(m_strings));
-    ui.requestEmailField->setAccessibleName(Localizable{"a11y_email_field"}.localized(m_strings));
-    ui.requestEmailField->setAccessibleDescription(Localizable{"a11y_email_field_description"}.localized(m_strings));
-    ui.requestSendButton->setAccessibleDescription(Localizable{"a11y_send_button_description"}.localized(m_strings));
-    ui.requestIndicator->setAccessibleName(Localizable{"a11y_busy_indicator"}.localized(m_strings));
-    ui.messageErrorField->setAccessibleDescription(Localizable{"a11y_outcome_detail"}.localized(m_strings));
-    // The field's clear button is announced by its action's text.
-    if (auto *clear = ui.requestEmailField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
-        clear->setText(Localizable{"a11y_clear_email"}.localized(m_strings));
-        clear->setToolTip(clear->text());
-    }
-    // Cancel shows, and takes the focus, only while a request is on its
-    // way: arriving on it says so.
-    ui.requestCancelButton->setAccessibleDescription(Localizable{"a11y_busy_indicator"}.localized(m_strings));
-    ui.messageSupportField->setAccessibleDescription(Localizable{"a11y_outcome_support"}.localized(m_strings));
 }
 
 void MainWindow::showDropAreaSearching(bool searching)

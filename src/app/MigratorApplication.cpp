@@ -8,14 +8,14 @@
 MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     : m_strings(environment.locale)
     , m_delegate(environment, m_strings)
-    , m_window(m_strings)
+    , m_window(m_strings, environment.locale)
     , m_siteRoot(environment.siteRoot)
 {
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qtTranslator);
     QCoreApplication::instance()->installEventFilter(&m_mnemonicFocus);
-    m_delegate.connectOutlets(m_window.outlets());
+    m_delegate.connectWindow(m_window);
     m_window.connectActions(m_delegate);
     QObject::connect(&m_window, &MainWindow::aboutRequested, &m_window, [this] { showAbout(); });
 }
@@ -23,7 +23,6 @@ MigratorApplication::MigratorApplication(const AppEnvironment &environment)
 void MigratorApplication::launch()
 {
     QApplication::setQuitOnLastWindowClosed(m_delegate.applicationShouldTerminateAfterLastWindowClosed());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_delegate, &AppDelegate::applicationWillTerminate);
     m_delegate.applicationDidFinishLaunching();
     m_window.show();
 }

@@ -10,7 +10,7 @@
 
 // Puts the application together in the order it relies on: the string
 // table, the controller, then the window loaded from the interface file with
-// its outlets and actions connected to the controller.
+// its actions connected to the controller.
 class MigratorApplication
 {
 public:

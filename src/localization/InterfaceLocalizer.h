@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 
 class StringTable;
@@ -18,6 +19,17 @@ public:
     static constexpr char keyProperty[] = "xibLocKey";
 
     explicit InterfaceLocalizer(const StringTable &table, QObject *parent = nullptr);
+
+    // Runs an interface file's set-up (uic's setupUi()), localizing its
+    // controls as they are made.
+    template<typename SetUp>
+    static void load(const StringTable &table, SetUp &&setUp)
+    {
+        InterfaceLocalizer localizer(table);
+        QCoreApplication::instance()->installEventFilter(&localizer);
+        setUp();
+        QCoreApplication::instance()->removeEventFilter(&localizer);
+    }
 
     // Applies the key to a control of one of the known kinds; false when the
     // object is of no known kind.

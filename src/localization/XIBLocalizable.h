@@ -54,9 +54,3 @@ void setXibLocKey(Control &control, const std::optional<QString> &key, const Str
 {
     XIBLocalizable<Control>::assignText(control, key ? Localizable{*key}.localized(table) : QString());
 }
-
-template<typename Control>
-std::optional<QString> xibLocKey(const Control &)
-{
-    return std::nullopt;
-}

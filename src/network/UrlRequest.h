@@ -15,9 +15,13 @@
 // server offers it, else HTTP/1.1.
 struct UrlRequest
 {
+    // A minute, as the desktop's own URL requests wait unless told
+    // otherwise; the migration request keeps it.
+    static constexpr std::chrono::seconds defaultTimeoutInterval{60};
+
     QUrl url;
     // The transfer fails once it has been idle for this long.
-    std::chrono::milliseconds timeoutInterval{std::chrono::seconds(60)};
+    std::chrono::milliseconds timeoutInterval{defaultTimeoutInterval};
     // The whole exchange, redirects included, fails after this long however
     // steadily the answer trickles in; zero stands for three times
     // timeoutInterval.

@@ -4,9 +4,9 @@
 
 namespace {
 
-Judgement refusal(const QString &detail, FailureCause cause, const QString &supportLine)
+SendResult refusal(const QString &detail, FailureCause cause, const QString &supportLine)
 {
-    return Judgement{false, detail, cause, QString(), supportLine};
+    return SendResult{.detail = detail, .cause = cause, .supportLine = supportLine};
 }
 
 // A transfer that ended without a usable HTTP answer, by its transport error.
@@ -92,8 +92,8 @@ std::optional<Answer> Answer::decode(const QByteArray &json)
     return Answer{*number, error->text};
 }
 
-std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body, const std::optional<UrlResponse> &response,
-                                    const std::optional<TransportError> &error)
+std::optional<SendResult> judgeReply(const std::optional<QByteArray> &body, const std::optional<UrlResponse> &response,
+                                     const std::optional<TransportError> &error)
 {
     if (error && error->code == TransportError::cancelled)
         return std::nullopt;
@@ -119,8 +119,8 @@ std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body, const
                        httpText(status) + QStringLiteral(", unreadable answer of %1 bytes").arg(body->size()));
     }
     if (answer->status == 200)
-        return Judgement{true, QString(), FailureCause::none, QString(), QString()};
-    Judgement refused =
+        return SendResult{.accepted = true};
+    SendResult refused =
         refusal(QStringLiteral("Error ") + QString::number(answer->status) + QStringLiteral(": ") + answer->error,
                 FailureCause::refused, httpText(status) + QStringLiteral(", service status %1").arg(answer->status));
     refused.serviceMessage = answer->error;

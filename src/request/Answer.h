@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/UrlRequest.h"
+#include "request/SendResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,35 +28,8 @@ struct Answer
     static std::optional<Answer> decode(const QByteArray &json);
 };
 
-// Why a request failed, in the words a customer needs: what to check or
-// whom to ask. The detail text stays the technical line for support.
-enum class FailureCause {
-    none,           // not a failure
-    unreachable,    // no connection, connection refused, name not found
-    connectionLost, // the connection broke off before the answer
-    insecure,       // the secure connection failed (certificate)
-    timedOut,       // no answer in time
-    serviceError,   // an HTTP status outside 200-299
-    refused,        // the service answered, and refused the request
-    unreadable,     // the answer could not be read
-    notSent,        // the request could not be made on this computer
-};
-
-// What a finished transfer comes to: accepted, or refused with the
-// technical detail text and the cause in the customer's terms.
-struct Judgement
-{
-    bool accepted = false; // the service accepted the request: Migrated is due
-    QString detail;        // empty when accepted
-    FailureCause cause = FailureCause::none;
-    QString serviceMessage; // the service's own words, when it refused
-    // What happened, for support: the HTTP status or the transport error in
-    // stable words that are never translated ("HTTP 503", "timeout after
-    // 60 s"); empty when accepted.
-    QString supportLine;
-};
-
 // Judges a reply in a fixed order: cancelled transfer, HTTP status, body,
-// decoding, then the answer's status. Nothing for a cancelled transfer.
-std::optional<Judgement> judgeReply(const std::optional<QByteArray> &body, const std::optional<UrlResponse> &response,
-                                    const std::optional<TransportError> &error);
+// decoding, then the answer's status. Nothing for a cancelled transfer; a
+// result that is not yet remembered otherwise.
+std::optional<SendResult> judgeReply(const std::optional<QByteArray> &body, const std::optional<UrlResponse> &response,
+                                     const std::optional<TransportError> &error);

@@ -20,7 +20,7 @@ std::optional<QUrl> migrationEndpoint(const QString &siteRoot);
 // multipart/form-data body, never answered from a cache. The body is
 // built once, here, and the request shares it from then on.
 UrlRequest makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields, const QString &boundary,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                                std::chrono::milliseconds timeout = UrlRequest::defaultTimeoutInterval);
 
 // The same, giving up (with nothing) as soon as a stop is requested.
 std::optional<UrlRequest> makeMigrationRequest(const QUrl &endpoint, const RequestFields &fields,

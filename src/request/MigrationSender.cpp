@@ -39,8 +39,9 @@ void MigrationSender::startTransfer(const UrlRequest &request)
     if (!m_urlLoader)
         m_urlLoader = UrlLoaderModule::makeLoader(m_networkModule);
     if (!m_urlLoader) {
-        finish(SendResult{false, false, QStringLiteral("No network module"), FailureCause::notSent, QString(),
-                          QStringLiteral("network module not loaded")});
+        finish(SendResult{.detail = QStringLiteral("No network module"),
+                          .cause = FailureCause::notSent,
+                          .supportLine = QStringLiteral("network module not loaded")});
         return;
     }
     m_transferring = true;
@@ -58,17 +59,13 @@ void MigrationSender::handleAnswer(std::optional<QByteArray> body, std::optional
 {
     // On the loader's thread: only the reply, the user defaults and the
     // hand-over to this object's thread are touched here.
-    const std::optional<Judgement> judgement = judgeReply(body, response, error);
-    if (!judgement)
+    std::optional<SendResult> result = judgeReply(body, response, error);
+    if (!result)
         return;
     m_answered = true;
-    const bool remembered = judgement->accepted && m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
+    result->remembered = result->accepted && m_userDefaults.setBool(true, QString::fromLatin1(migratedKey));
     QMetaObject::invokeMethod(
-        this,
-        [this,
-         result = SendResult{judgement->accepted, remembered, judgement->detail, judgement->cause,
-                             judgement->serviceMessage, judgement->supportLine}] { finish(result); },
-        Qt::QueuedConnection);
+        this, [this, result = std::move(*result)] { finish(result); }, Qt::QueuedConnection);
 }
 
 bool MigrationSender::cancel()

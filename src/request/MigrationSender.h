@@ -16,18 +16,6 @@
 #include <memory>
 #include <optional>
 
-// How one send ended: accepted (and whether this computer remembers it), or
-// refused, with the technical detail and the cause in the customer's terms.
-struct SendResult
-{
-    bool accepted = false;
-    bool remembered = false; // accepted, and Migrated was written
-    QString detail;
-    FailureCause cause = FailureCause::none;
-    QString serviceMessage;
-    QString supportLine; // for support, never translated
-};
-
 // Sends migration requests, one at a time: builds the request off the main
 // thread, loads the network module at the first transfer, sends, judges the
 // reply on the loader's thread, writes Migrated when the service accepted,

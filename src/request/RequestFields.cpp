@@ -13,18 +13,6 @@
 
 namespace {
 
-// The text stored under the information key, trimmed; "unknown" when the
-// key is missing or holds something other than text. QString::trimmed()
-// removes exactly the white space (space separators, tab) and line breaks
-// (U+000A to U+000D, U+0085, U+2028, U+2029) at both ends.
-QString infoText(const Bundle &bundle, const QString &key)
-{
-    const QVariant value = bundle.objectForInfoDictionaryKey(key);
-    if (value.typeId() != QMetaType::QString)
-        return QStringLiteral("unknown");
-    return value.toString().trimmed();
-}
-
 QString reversedByGraphemes(const QString &text)
 {
     QStringList clusters;
@@ -101,6 +89,16 @@ std::optional<QString> migrationIdentifier(const QByteArray &bytes, const QStrin
     return identifier;
 }
 
+std::optional<QString> infoText(const Bundle &bundle, const QString &key)
+{
+    const QVariant value = bundle.objectForInfoDictionaryKey(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    // Exactly the white space (space separators, tab) and line breaks
+    // (U+000A to U+000D, U+0085, U+2028, U+2029) at both ends.
+    return value.toString().trimmed();
+}
+
 FieldValue receiptValue(const Bundle &bundle)
 {
     const std::optional<QUrl> receipt = bundle.appStoreReceiptURL();
@@ -125,10 +123,13 @@ RequestFields collectRequestFields(const Bundle &bundle, const QString &email,
     const auto set = [&fields](const char *name, FieldValue value) {
         fields[QString::fromLatin1(name)] = std::move(value);
     };
-    set(F::appName, infoText(bundle, QStringLiteral("CFBundleName")));
-    set(F::bundleID, infoText(bundle, QStringLiteral("CFBundleIdentifier")));
-    set(F::version, infoText(bundle, QStringLiteral("CFBundleVersion")));
-    set(F::versionShort, infoText(bundle, QStringLiteral("CFBundleShortVersionString")));
+    const auto info = [&bundle](const char *key) {
+        return infoText(bundle, QString::fromLatin1(key)).value_or(QStringLiteral("unknown"));
+    };
+    set(F::appName, info("CFBundleName"));
+    set(F::bundleID, info("CFBundleIdentifier"));
+    set(F::version, info("CFBundleVersion"));
+    set(F::versionShort, info("CFBundleShortVersionString"));
     set(F::feedback, QStringLiteral("Please upgrade Mac App Store version to User-Licence."));
     set(F::name, email);
     set(F::email, email);

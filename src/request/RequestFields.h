@@ -99,6 +99,12 @@ QString migrationIdKey();
 // user-perceived character; nothing when it does not decode or is empty.
 std::optional<QString> migrationIdentifier(const QByteArray &bytes, const QString &key);
 
+// The text stored under the bundle's information key, trimmed of white space
+// and line breaks at both ends; none when the key is missing or holds
+// something other than text (a number, a list). What stands in for none is
+// the caller's choice.
+std::optional<QString> infoText(const Bundle &bundle, const QString &key);
+
 // The bundle's store receipt as the Base64 of its file, to be read when the
 // body is written; the empty text when the bundle has none, or it is no
 // regular file, or it is larger than maximumReceiptSize.

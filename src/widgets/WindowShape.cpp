@@ -32,6 +32,13 @@ WindowShape::WindowShape(QMainWindow &window, QStackedWidget &pages, const QList
     pageChanged(pages.currentIndex());
 }
 
+void WindowShape::pageAdded(QLabel &heading)
+{
+    m_headings.append(&heading);
+    heading.setFont(headingFont());
+    pageChanged(m_pages->currentIndex());
+}
+
 void WindowShape::refit()
 {
     m_pendingFit.start();
@@ -74,7 +81,7 @@ void WindowShape::pageChanged(int index)
     refit();
 }
 
-void WindowShape::applyFonts()
+QFont WindowShape::headingFont() const
 {
     const QFont text = m_window->font();
     QFont heading = text;
@@ -83,11 +90,17 @@ void WindowShape::applyFonts()
     else
         heading.setPixelSize(qRound(text.pixelSize() * headingScale));
     heading.setBold(true);
+    return heading;
+}
+
+void WindowShape::applyFonts()
+{
+    const QFont heading = headingFont();
     for (const QPointer<QLabel> &label : std::as_const(m_headings)) {
         if (label)
             label->setFont(heading);
     }
-    m_textWidth = QFontMetrics(text).averageCharWidth() * maximumLineCharacters;
+    m_textWidth = QFontMetrics(m_window->font()).averageCharWidth() * maximumLineCharacters;
     centreText();
 }
 

@@ -26,6 +26,10 @@ class WindowShape : public QObject
 public:
     WindowShape(QMainWindow &window, QStackedWidget &pages, const QList<QLabel *> &headings);
 
+    // A page was added to the stack: its heading takes the headings' font,
+    // and out of sight it asks for no room.
+    void pageAdded(QLabel &heading);
+
     // Fits the window to its page once the layouts have taken in a change.
     void refit();
 
@@ -44,6 +48,7 @@ protected:
 private:
     void pageChanged(int index);
     void applyFonts();
+    QFont headingFont() const;
     void centreText();
     void fit();
     int availableHeight() const;

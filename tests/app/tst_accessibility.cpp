@@ -5,12 +5,14 @@
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QAccessible>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,7 @@ private slots:
         TestEnvironment test(locale);
         MigratorApplication app(test.environment());
         app.launch();
+        showEveryPage(app.window());
         QWidget &window = app.window();
 
         const auto widgets = window.findChildren<QWidget *>();
@@ -63,57 +66,38 @@ private slots:
             // The detail lines' names are their texts, filled in with an outcome.
             if (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_")
                 || widget->objectName().startsWith("_q_") || widget->objectName().isEmpty()
-                || widget == app.delegate().outlets().messageErrorField
-                || widget == app.delegate().outlets().messageSupportField)
+                || widget->objectName() == QLatin1String("messageErrorField")
+                || widget->objectName() == QLatin1String("messageSupportField"))
                 continue;
             const QString name = accessibleText(widget, QAccessible::Name);
             QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
             QVERIFY2(!name.contains('_'), qPrintable(widget->objectName() + ": " + name));
         }
 
-        const auto &outlets = app.delegate().outlets();
         // The drop area is announced with its keyboard alternative.
-        QVERIFY(!accessibleText(outlets.dragDropView, QAccessible::Name).isEmpty());
-        const QString chooseTitle = window.findChild<QPushButton *>("chooseButton")->text().remove('&');
-        QVERIFY(accessibleText(outlets.dragDropView, QAccessible::Description).contains(chooseTitle));
-        QVERIFY(!accessibleText(outlets.requestIndicator, QAccessible::Name).isEmpty());
-        QVERIFY(!accessibleText(outlets.requestEmailField, QAccessible::Description).isEmpty());
-        QVERIFY(!accessibleText(outlets.messageErrorField, QAccessible::Description).isEmpty());
+        DragDropView *dropArea = &app.window().dropArea();
+        QVERIFY(!accessibleText(dropArea, QAccessible::Name).isEmpty());
+        const QString chooseTitle = control<QPushButton>(window, "chooseButton")->text().remove('&');
+        QVERIFY(accessibleText(dropArea, QAccessible::Description).contains(chooseTitle));
+        QVERIFY(!accessibleText(control(window, "requestIndicator"), QAccessible::Name).isEmpty());
+        auto *field = control<QLineEdit>(window, "requestEmailField");
+        QVERIFY(!accessibleText(field, QAccessible::Description).isEmpty());
+        QVERIFY(!accessibleText(control(window, "messageErrorField"), QAccessible::Description).isEmpty());
         // Announced as a group of controls, not as a window frame.
-        QCOMPARE(QAccessible::queryAccessibleInterface(outlets.dragDropView)->role(), QAccessible::Grouping);
+        QCOMPARE(QAccessible::queryAccessibleInterface(dropArea)->role(), QAccessible::Grouping);
+        // The detail line is read as text, and Details is an expander (see
+        // tst_widgetaccessibility for what each says).
+        QVERIFY(QAccessible::queryAccessibleInterface(control(window, "messageErrorField"))->textInterface());
+        QVERIFY(QAccessible::queryAccessibleInterface(control(window, "requestDetailsButton"))->state().expandable);
         // The field's clear button has a name of its own.
-        const auto fieldChildren = outlets.requestEmailField->findChildren<QWidget *>();
+        const auto fieldChildren = field->findChildren<QWidget *>();
         QVERIFY(!fieldChildren.isEmpty());
         for (QWidget *child : fieldChildren)
             QVERIFY(!accessibleText(child, QAccessible::Name).isEmpty());
-    }
-
-    // A screen reader reads the detail line as text, not only as a name.
-    void detailLineIsReadAsText()
-    {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        const auto &outlets = app.delegate().outlets();
+        // An outcome's detail is what the detail line says.
         const QString detail = QStringLiteral("Error 403: Receipt already used");
         app.delegate().showOutcome(OutcomeKind::invalidRequest, detail);
-
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(outlets.messageErrorField);
-        QVERIFY(interface);
-        QCOMPARE(interface->text(QAccessible::Name), detail);
-        QAccessibleTextInterface *text = interface->textInterface();
-        QVERIFY(text);
-        QCOMPARE(text->characterCount(), int(detail.size()));
-        QCOMPARE(text->text(0, text->characterCount()), detail);
-        QCOMPARE(text->text(6, 9), QStringLiteral("403"));
-        text->setSelection(0, 6, 9);
-        QCOMPARE(outlets.messageErrorField->selectedText(), QStringLiteral("403"));
-        int start = -1;
-        int end = -1;
-        text->selection(0, &start, &end);
-        QCOMPARE(start, 6);
-        QCOMPARE(end, 9);
-        QVERIFY(interface->state().readOnly);
+        QCOMPARE(accessibleText(control(window, "messageErrorField"), QAccessible::Name), detail);
     }
 
     void dropAreaSaysWhileItIsLooking_data() { everyControlIsAnnounced_data(); }
@@ -124,7 +108,7 @@ private slots:
         TestEnvironment test(locale);
         MigratorApplication app(test.environment());
         app.launch();
-        DragDropView &view = *app.delegate().outlets().dragDropView;
+        DragDropView &view = app.window().dropArea();
         auto *hint = app.window().findChild<QLabel *>("dropHint");
         QVERIFY(hint);
         const QString idleDescription = accessibleText(&view, QAccessible::Description);
@@ -179,16 +163,15 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const auto &outlets = app.delegate().outlets();
         app.delegate().showOutcome(kind, QStringLiteral("HTTP Error"), note);
 
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(focused);
-        const QString title = outlets.messageTitle->text();
+        const QString title = control<QLabel>(app.window(), "messageTitle")->text();
         QStringList words{title + '.'};
         if (!note.isEmpty())
             words.append(note);
-        words.append(outlets.messageSubtitle->text());
+        words.append(control<QLabel>(app.window(), "messageSubtitle")->text());
         QCOMPARE(accessibleText(focused, QAccessible::Description), words.join(' '));
         for (QPushButton *button : app.window().findChild<QWidget *>("pageOutcome")->findChildren<QPushButton *>()) {
             if (button != focused)
@@ -208,41 +191,14 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const auto &outlets = app.delegate().outlets();
         app.delegate().didDropFiles({QUrl::fromLocalFile(product)}, QUrl::fromLocalFile(product));
-        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
-        app.delegate().sendRequest(outlets.requestSendButton);
+        QTest::keyClicks(control(app.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
+        app.delegate().sendRequest(control(app.window(), "requestSendButton"));
 
-        QCOMPARE(QApplication::focusWidget(), outlets.requestCancelButton.data());
-        QCOMPARE(accessibleText(outlets.requestCancelButton, QAccessible::Description),
-                 app.strings().text("a11y_busy_indicator"));
+        auto *cancel = control<QPushButton>(app.window(), "requestCancelButton");
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QCOMPARE(accessibleText(cancel, QAccessible::Description), app.strings().text("a11y_busy_indicator"));
         QVERIFY(app.delegate().cancelRequest());
-    }
-
-    // Details shows and hides the list of what a request carries: an
-    // expander with its state, not a check box.
-    void detailsIsAnExpander()
-    {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        auto *details = app.window().findChild<QToolButton *>("requestDetailsButton");
-        QVERIFY(details);
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(details);
-        QVERIFY(interface);
-        QCOMPARE(interface->role(), QAccessible::Button);
-        QCOMPARE(interface->text(QAccessible::Name), details->text().remove('&'));
-        QVERIFY(interface->state().expandable);
-        QVERIFY(!interface->state().expanded);
-        QAccessibleActionInterface *actions = interface->actionInterface();
-        QVERIFY(actions);
-        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
-        actions->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(details->isChecked());
-        QVERIFY(interface->state().expanded);
-        // A toggle too, for readers that follow the checked state.
-        QVERIFY(interface->state().checkable);
-        QVERIFY(interface->state().checked);
     }
 
     // The About box is a dialog to read at leisure, not an alert.
@@ -278,31 +234,33 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
-        const auto &outlets = app.delegate().outlets();
-        QWidget *chooseButton = app.window().findChild<QPushButton *>("chooseButton");
+        showEveryPage(app.window());
+        const MainWindow &window = app.window();
+        const auto tabStop = [&window](const char *name) { return control(window, name); };
         // The chosen copy's Change button heads the form, above the field.
-        QWidget *changeButton = app.window().findChild<QPushButton *>("requestChangeButton");
+        QWidget *changeButton = tabStop("requestChangeButton");
         QVERIFY(changeButton);
-        QCOMPARE(nextTabStop(chooseButton), changeButton);
-        QCOMPARE(nextTabStop(changeButton), outlets.requestEmailField.data());
-        QCOMPARE(nextTabStop(outlets.requestEmailField), outlets.requestCancelButton.data());
-        QCOMPARE(nextTabStop(outlets.requestCancelButton), outlets.requestSendButton.data());
-        auto *detailsButton = app.window().findChild<QToolButton *>("requestDetailsButton");
-        QCOMPARE(nextTabStop(outlets.requestSendButton), detailsButton);
-        QCOMPARE(nextTabStop(detailsButton), outlets.messageErrorField.data());
+        QCOMPARE(nextTabStop(tabStop("chooseButton")), changeButton);
+        QCOMPARE(nextTabStop(changeButton), tabStop("requestEmailField"));
+        QCOMPARE(nextTabStop(tabStop("requestEmailField")), tabStop("requestCancelButton"));
+        QCOMPARE(nextTabStop(tabStop("requestCancelButton")), tabStop("requestSendButton"));
+        auto *detailsButton = control<QToolButton>(window, "requestDetailsButton");
+        QCOMPARE(nextTabStop(tabStop("requestSendButton")), detailsButton);
+        QCOMPARE(nextTabStop(detailsButton), tabStop("messageErrorField"));
         // The list of the request's details, made when first shown, takes
         // its place after its button.
         detailsButton->click();
-        QVERIFY(outlets.requestDetails);
-        QCOMPARE(nextTabStop(detailsButton), outlets.requestDetails.data());
-        QCOMPARE(nextTabStop(outlets.requestDetails), outlets.messageErrorField.data());
-        QVERIFY(!accessibleText(outlets.requestDetails, QAccessible::Name).isEmpty());
-        QCOMPARE(nextTabStop(outlets.messageErrorField), outlets.messageSupportField.data());
-        QCOMPARE(nextTabStop(outlets.messageSupportField), outlets.messageContactButton.data());
-        QCOMPARE(nextTabStop(outlets.messageContactButton), outlets.messageCopyButton.data());
-        QCOMPARE(nextTabStop(outlets.messageCopyButton), outlets.messageBackButton.data());
-        QCOMPARE(nextTabStop(outlets.messageBackButton), outlets.messageTryAgainButton.data());
-        QCOMPARE(nextTabStop(outlets.messageTryAgainButton), outlets.messageCloseButton.data());
+        QWidget *details = tabStop("requestDetails");
+        QVERIFY(details);
+        QCOMPARE(nextTabStop(detailsButton), details);
+        QCOMPARE(nextTabStop(details), tabStop("messageErrorField"));
+        QVERIFY(!accessibleText(details, QAccessible::Name).isEmpty());
+        QCOMPARE(nextTabStop(tabStop("messageErrorField")), tabStop("messageSupportField"));
+        QCOMPARE(nextTabStop(tabStop("messageSupportField")), tabStop("messageContactButton"));
+        QCOMPARE(nextTabStop(tabStop("messageContactButton")), tabStop("messageCopyButton"));
+        QCOMPARE(nextTabStop(tabStop("messageCopyButton")), tabStop("messageBackButton"));
+        QCOMPARE(nextTabStop(tabStop("messageBackButton")), tabStop("messageTryAgainButton"));
+        QCOMPARE(nextTabStop(tabStop("messageTryAgainButton")), tabStop("messageCloseButton"));
     }
 };
 

@@ -1,16 +1,21 @@
 #include "app/MigratorApplication.h"
-#include "platform/Controls.h"
 #include "selection/DragDropView.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+
+using Page = MainWindow::Page;
+Q_DECLARE_METATYPE(Page)
 
 // Launch, the outcome screens and navigation back, on the real window.
 class TestAppDelegate : public QObject
@@ -26,9 +31,8 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
 
-        const auto &outlets = app.delegate().outlets();
-        QCOMPARE(outlets.mainTabs->currentIndex(), 0);
-        QCOMPARE(outlets.dragDropView->delegate(), &app.delegate());
+        QCOMPARE(app.window().currentPage(), Page::choice);
+        QCOMPARE(app.window().dropArea().delegate(), &app.delegate());
         QVERIFY(!app.delegate().appLocation());
         QCOMPARE(app.delegate().requestBoundary, QStringLiteral("-----KVRequestBoundary-----"));
     }
@@ -40,21 +44,25 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
 
-        const auto &outlets = app.delegate().outlets();
-        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
-        QCOMPARE(outlets.messageTitle->text(), app.strings().text("already_requested"));
-        QCOMPARE(outlets.messageSubtitle->text(), app.strings().text("already_requested_explanation"));
-        QVERIFY(outlets.messageTitle->text() != QLatin1String("already_requested"));
-        QVERIFY(outlets.messageErrorField->text().isEmpty());
-        QVERIFY(outlets.messageBackButton->isHidden());
+        MainWindow &window = app.window();
+        QCOMPARE(window.currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(window, "messageTitle")->text(), app.strings().text("already_requested"));
+        QCOMPARE(control<QLabel>(window, "messageSubtitle")->text(),
+                 app.strings().text("already_requested_explanation"));
+        QVERIFY(control<QLabel>(window, "messageTitle")->text() != QLatin1String("already_requested"));
+        QVERIFY(control<QLabel>(window, "messageErrorField")->text().isEmpty());
+        QVERIFY(control<QPushButton>(window, "messageBackButton")->isHidden());
         // Someone who mistyped the address can still reach the maker.
-        QVERIFY(!outlets.messageContactButton->isHidden());
-        QVERIFY(!outlets.messageCloseButton->isHidden());
-        QVERIFY(outlets.messageTryAgainButton->isHidden());
-        QVERIFY(outlets.requestSendButton->isEnabled());
-        QVERIFY(outlets.requestEmailField->isEnabled());
-        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
-        QCOMPARE(outlets.dragDropView->delegate(), &app.delegate());
+        QVERIFY(!control<QPushButton>(window, "messageContactButton")->isHidden());
+        QVERIFY(!control<QPushButton>(window, "messageCloseButton")->isHidden());
+        QVERIFY(control<QPushButton>(window, "messageTryAgainButton")->isHidden());
+        QCOMPARE(window.dropArea().delegate(), &app.delegate());
+        // The form, should it come up, is idle: Send and the address enabled.
+        QVERIFY(!window.isSending());
+        window.showPage(Page::request);
+        QVERIFY(control<QPushButton>(window, "requestSendButton")->isEnabled());
+        QVERIFY(control<QLineEdit>(window, "requestEmailField")->isEnabled());
+        QVERIFY(!window.isSending());
     }
 
     void launchWithMigratedStoredFalseShowsTheChoice()
@@ -63,7 +71,7 @@ private slots:
         test.writeSettings("[General]\nMigrated=false\n");
         MigratorApplication app(test.environment());
         app.launch();
-        QCOMPARE(app.delegate().outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(app.window().currentPage(), Page::choice);
     }
 
     void showOutcome_data()
@@ -73,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("subtitleKey");
         QTest::addColumn<QStringList>("buttonsShown");
         QTest::addColumn<QString>("focused");
-        QTest::addColumn<int>("backTag"); // -1: left as it was
+        QTest::addColumn<int>("backTag"); // -1: left as it was (a page no outcome leads back to)
 
         QTest::newRow("invalidApplication")
             << OutcomeKind::invalidApplication << "error_invalid_app"
@@ -105,31 +113,33 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const auto &outlets = app.delegate().outlets();
+        MainWindow &window = app.window();
         // Start from the busy request form, with a tag no outcome sets.
-        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
-        Controls::startAnimation(*outlets.requestIndicator);
-        outlets.requestSendButton->setEnabled(false);
-        outlets.requestEmailField->setEnabled(false);
-        Controls::setTag(*outlets.messageBackButton, 7);
+        window.showPage(Page::outcome);
+        auto *back = control<QPushButton>(window, "messageBackButton");
+        MainWindow::setTag(*back, Page::outcome);
+        window.showPage(Page::request);
+        window.setSending(true);
+        QVERIFY(!control<QPushButton>(window, "requestSendButton")->isEnabled());
 
         app.delegate().showOutcome(kind, QStringLiteral("Error 500: <b>Down</b>"));
 
-        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
-        QCOMPARE(outlets.messageTitle->text(), app.strings().text(titleKey));
-        QCOMPARE(outlets.messageSubtitle->text(), app.strings().text(subtitleKey));
-        QVERIFY(outlets.messageTitle->text() != titleKey);
+        QCOMPARE(window.currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(window, "messageTitle")->text(), app.strings().text(titleKey));
+        QCOMPARE(control<QLabel>(window, "messageSubtitle")->text(), app.strings().text(subtitleKey));
+        QVERIFY(control<QLabel>(window, "messageTitle")->text() != titleKey);
         // The detail is shown verbatim, never as markup.
-        QCOMPARE(outlets.messageErrorField->text(), QStringLiteral("Error 500: <b>Down</b>"));
-        QCOMPARE(outlets.messageErrorField->textFormat(), Qt::PlainText);
-        for (QPushButton *button : {outlets.messageContactButton.data(), outlets.messageBackButton.data(),
-                                    outlets.messageTryAgainButton.data(), outlets.messageCloseButton.data()})
-            QCOMPARE(!button->isHidden(), buttonsShown.contains(button->objectName()));
+        auto *detail = control<QLabel>(window, "messageErrorField");
+        QCOMPARE(detail->text(), QStringLiteral("Error 500: <b>Down</b>"));
+        QCOMPARE(detail->textFormat(), Qt::PlainText);
+        for (const char *name :
+             {"messageContactButton", "messageBackButton", "messageTryAgainButton", "messageCloseButton"})
+            QCOMPARE(!control<QPushButton>(window, name)->isHidden(), buttonsShown.contains(name));
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
-        QCOMPARE(Controls::tag(*outlets.messageBackButton), backTag < 0 ? 7 : backTag);
-        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
-        QVERIFY(outlets.requestSendButton->isEnabled());
-        QVERIFY(outlets.requestEmailField->isEnabled());
+        QCOMPARE(MainWindow::tag(*back), backTag < 0 ? Page::outcome : Page(backTag));
+        QVERIFY(!window.isSending());
+        QVERIFY(control<QPushButton>(window, "requestSendButton")->isEnabled());
+        QVERIFY(control<QLineEdit>(window, "requestEmailField")->isEnabled());
     }
 
     void emptyDetailEmptiesTheDetailLine()
@@ -139,7 +149,7 @@ private slots:
         app.launch();
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
         app.delegate().showOutcome(OutcomeKind::invalidApplication, QString());
-        QVERIFY(app.delegate().outlets().messageErrorField->text().isEmpty());
+        QVERIFY(control<QLabel>(app.window(), "messageErrorField")->text().isEmpty());
     }
 
     // A service may send any amount of text; the detail line shows a
@@ -173,7 +183,7 @@ private slots:
         app.launch();
         app.delegate().showOutcome(OutcomeKind::invalidRequest, detail);
 
-        const QString shown = app.delegate().outlets().messageErrorField->text();
+        const QString shown = control<QLabel>(app.window(), "messageErrorField")->text();
         QVERIFY(shown.size() < 1000);
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(detail.startsWith(shown.chopped(1)));
@@ -187,21 +197,21 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
-        const auto &outlets = app.delegate().outlets();
-        Controls::selectPageAtIndex(*outlets.mainTabs, 1);
-        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("Ann@Example.org"));
-        Controls::startAnimation(*outlets.requestIndicator);
-        outlets.requestEmailField->setEnabled(false);
-        outlets.requestSendButton->setEnabled(false);
+        MainWindow &window = app.window();
+        window.showPage(Page::request);
+        auto *field = control<QLineEdit>(window, "requestEmailField");
+        QTest::keyClicks(field, QStringLiteral("Ann@Example.org"));
+        window.setSending(true);
+        QVERIFY(!field->isEnabled());
 
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
-        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "messageBackButton"), Qt::LeftButton);
 
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
-        QCOMPARE(outlets.requestEmailField->text(), QStringLiteral("Ann@Example.org"));
-        QVERIFY(outlets.requestEmailField->isEnabled());
-        QVERIFY(outlets.requestSendButton->isEnabled());
-        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
+        QCOMPARE(window.currentPage(), Page::request);
+        QCOMPARE(field->text(), QStringLiteral("Ann@Example.org"));
+        QVERIFY(field->isEnabled());
+        QVERIFY(control<QPushButton>(window, "requestSendButton")->isEnabled());
+        QVERIFY(!window.isSending());
     }
 
     void backFromInvalidApplicationReturnsToTheChoice()
@@ -209,10 +219,9 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
-        const auto &outlets = app.delegate().outlets();
         app.delegate().showOutcome(OutcomeKind::invalidApplication, QString());
-        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 0);
+        QTest::mouseClick(control<QPushButton>(app.window(), "messageBackButton"), Qt::LeftButton);
+        QCOMPARE(app.window().currentPage(), Page::choice);
     }
 
     void tagSurvivesALaterRequestSent()
@@ -220,36 +229,37 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
-        const auto &outlets = app.delegate().outlets();
+        const MainWindow &window = app.window();
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
         app.delegate().showOutcome(OutcomeKind::requestSent, QString());
-        QCOMPARE(Controls::tag(*outlets.messageBackButton), 1);
-        QVERIFY(outlets.messageBackButton->isHidden());
-        QVERIFY(outlets.messageContactButton->isHidden());
-        QVERIFY(outlets.messageErrorField->text().isEmpty());
+        auto *back = control<QPushButton>(window, "messageBackButton");
+        QCOMPARE(MainWindow::tag(*back), Page::request);
+        QVERIFY(back->isHidden());
+        QVERIFY(control<QPushButton>(window, "messageContactButton")->isHidden());
+        QVERIFY(control<QLabel>(window, "messageErrorField")->text().isEmpty());
     }
 
     void escapeGoesBackWhereThereIsAWayBack_data()
     {
         QTest::addColumn<OutcomeKind>("kind");
-        QTest::addColumn<int>("pageAfterEscape");
-        QTest::newRow("invalidApplication") << OutcomeKind::invalidApplication << 0;
-        QTest::newRow("invalidRequest") << OutcomeKind::invalidRequest << 1;
-        QTest::newRow("requestSent stays") << OutcomeKind::requestSent << 2;
-        QTest::newRow("alreadyRequested stays") << OutcomeKind::alreadyRequested << 2;
+        QTest::addColumn<Page>("pageAfterEscape");
+        QTest::newRow("invalidApplication") << OutcomeKind::invalidApplication << Page::choice;
+        QTest::newRow("invalidRequest") << OutcomeKind::invalidRequest << Page::request;
+        QTest::newRow("requestSent stays") << OutcomeKind::requestSent << Page::outcome;
+        QTest::newRow("alreadyRequested stays") << OutcomeKind::alreadyRequested << Page::outcome;
     }
 
     void escapeGoesBackWhereThereIsAWayBack()
     {
         QFETCH(OutcomeKind, kind);
-        QFETCH(int, pageAfterEscape);
+        QFETCH(Page, pageAfterEscape);
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
         app.delegate().showOutcome(kind, QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(app.delegate().outlets().mainTabs->currentIndex(), pageAfterEscape);
+        QCOMPARE(app.window().currentPage(), pageAfterEscape);
     }
 
     // Return presses the focused button, as Space does.
@@ -259,14 +269,14 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const auto &outlets = app.delegate().outlets();
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
-        outlets.messageBackButton->setFocus();
-        QTest::keyClick(outlets.messageBackButton, Qt::Key_Return);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+        auto *back = control<QPushButton>(app.window(), "messageBackButton");
+        back->setFocus();
+        QTest::keyClick(back, Qt::Key_Return);
+        QCOMPARE(app.window().currentPage(), Page::request);
 
-        auto *chooseButton = app.window().findChild<QPushButton *>("chooseButton");
-        Controls::selectPageAtIndex(*outlets.mainTabs, 0);
+        auto *chooseButton = control<QPushButton>(app.window(), "chooseButton");
+        app.window().showPage(Page::choice);
         chooseButton->setFocus();
         QSignalSpy chosen(chooseButton, &QPushButton::clicked);
         QTimer::singleShot(0, &app.window(), [&app] {
@@ -292,6 +302,7 @@ private slots:
         QFETCH(QLocale, locale);
         TestEnvironment test(locale);
         MigratorApplication app(test.environment());
+        showEveryPage(app.window());
         const auto mnemonic = [](const QString &text) {
             const QKeySequence key = QKeySequence::mnemonic(text);
             return key.isEmpty() ? QString() : key.toString();
@@ -331,7 +342,7 @@ private slots:
         {
             MigratorApplication app(test.environment());
             app.launch();
-            app.delegate().applicationWillTerminate();
+            app.window().close(); // the program ends
         }
         QVERIFY(!test.readSettings().contains("Migrated"));
     }
@@ -354,7 +365,7 @@ private slots:
         bool safetyNetFired = false;
         if (withCloseButton) {
             app.delegate().showOutcome(OutcomeKind::requestSent, QString());
-            QTimer::singleShot(0, app.delegate().outlets().messageCloseButton.data(), &QPushButton::click);
+            QTimer::singleShot(0, control<QPushButton>(app.window(), "messageCloseButton"), &QPushButton::click);
         } else {
             QTimer::singleShot(0, &app.window(), &QWidget::close);
         }

@@ -3,11 +3,13 @@
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -15,12 +17,6 @@
 #include <QTest>
 
 namespace {
-
-template<typename T>
-T *control(const QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 
 // Drags the URLs over the drop area and drops them, as the file manager does.
 bool drop(DragDropView &view, const QList<QUrl> &urls)
@@ -125,8 +121,8 @@ private slots:
         QCOMPARE(warning->isVisible(), warned);
         QCOMPARE(warning->text(), app.strings().text("request_no_receipt"));
         // Nothing is blocked: the service decides.
-        QVERIFY(app.delegate().outlets().requestSendButton->isEnabled());
-        QVERIFY(app.delegate().outlets().requestEmailField->isEnabled());
+        QVERIFY(control<QPushButton>(app.window(), "requestSendButton")->isEnabled());
+        QVERIFY(control<QLineEdit>(app.window(), "requestEmailField")->isEnabled());
     }
 
     void changeLeadsBackToTheChoice()
@@ -135,18 +131,17 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const auto &outlets = app.delegate().outlets();
         app.delegate().applicationChosen(QUrl::fromLocalFile(m_bought));
         auto *copy = control<ChosenCopyView>(app.window(), "requestChosenCopy");
 
         QTest::mouseClick(copy->changeButton(), Qt::LeftButton);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 0);
+        QCOMPARE(app.window().currentPage(), MainWindow::Page::choice);
         QCOMPARE(app.window().focusWidget(), control<QPushButton>(app.window(), "chooseButton"));
         QCOMPARE(app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_bought)));
 
         // The choice page keeps its rules: a drop designates the next copy.
-        QVERIFY(drop(*outlets.dragDropView, {QUrl::fromLocalFile(m_copied)}));
-        QTRY_COMPARE(outlets.mainTabs->currentIndex(), 1);
+        QVERIFY(drop(app.window().dropArea(), {QUrl::fromLocalFile(m_copied)}));
+        QTRY_COMPARE(app.window().currentPage(), MainWindow::Page::request);
         QCOMPARE(copy->summary(), "Quorvane 4.2.1 (2741) — " + m_root.filePath("Backup/Old Versions"));
         QVERIFY(copy->warnsOfMissingReceipt());
     }

@@ -1,10 +1,12 @@
 #include "app/ContactPage.h"
 #include "app/MigratorApplication.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -85,16 +87,16 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
-        const auto &outlets = app.delegate().outlets();
+        auto *contact = control<QPushButton>(app.window(), "messageContactButton");
 
-        QTest::mouseClick(outlets.messageContactButton, Qt::LeftButton);
-        QTest::mouseClick(outlets.messageContactButton, Qt::LeftButton);
+        QTest::mouseClick(contact, Qt::LeftButton);
+        QTest::mouseClick(contact, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
         QCOMPARE(recorder.opened, QList<QUrl>({QUrl(expected), QUrl(expected)}));
         // The outcome page stays as it was.
-        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
-        QCOMPARE(outlets.messageErrorField->text(), QStringLiteral("HTTP Error"));
+        QCOMPARE(app.window().currentPage(), MainWindow::Page::outcome);
+        QCOMPARE(control<QLabel>(app.window(), "messageErrorField")->text(), QStringLiteral("HTTP Error"));
         QVERIFY(!app.window().findChild<QDialog *>());
     }
 
@@ -106,7 +108,7 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         app.delegate().showOutcome(OutcomeKind::alreadyRequested, QString());
-        QTest::mouseClick(app.delegate().outlets().messageContactButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(app.window(), "messageContactButton"), Qt::LeftButton);
 
         QPointer<QDialog> dialog = app.window().findChild<QDialog *>();
         QVERIFY(dialog);

@@ -1,6 +1,4 @@
-#include "app/MigratorApplication.h"
-#include "support/BundleFixture.h"
-#include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -9,16 +7,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-template<typename T>
-T *control(const QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 
 // The items of the Edit menu that are enabled, by object name, once the menu
 // has looked at the focused control as it does when it opens.
@@ -42,28 +33,22 @@ class TestEditMenu : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_folder.isValid());
-        m_product = BundleFixture::makeApp(m_folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void itemsFollowTheFocusedControl()
     {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const MainWindow &window = app.window();
+        const WindowFixture fixture;
+        ProgramRun run = fixture.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        MainWindow &window = run.window();
         QGuiApplication::clipboard()->clear();
 
         // On the choice page nothing can be edited.
         control<QPushButton>(window, "chooseButton")->setFocus();
         QCOMPARE(enabledItems(window), QStringList());
 
-        app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
-        QLineEdit *field = app.delegate().outlets().requestEmailField;
+        run.delegate().applicationChosen(QUrl::fromLocalFile(fixture.product()));
+        auto *field = control<QLineEdit>(window, "requestEmailField");
         QCOMPARE(window.focusWidget(), field);
         QCOMPARE(enabledItems(window), QStringList());
 
@@ -88,14 +73,14 @@ private slots:
     // what is selected of it, and nothing that edits applies there.
     void copyTakesTheSelectedDetail()
     {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        const MainWindow &window = app.window();
+        const WindowFixture fixture;
+        ProgramRun run = fixture.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        MainWindow &window = run.window();
         QGuiApplication::clipboard()->setText(QStringLiteral("something to paste"));
-        app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("Error 503: Service Unavailable"));
-        QLabel *detail = app.delegate().outlets().messageErrorField;
+        window.showPage(MainWindow::Page::request);
+        run.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("Error 503: Service Unavailable"));
+        auto *detail = control<QLabel>(window, "messageErrorField");
         detail->setFocus();
         QCOMPARE(window.focusWidget(), detail);
         QCOMPARE(enabledItems(window), QStringList({"actionSelectAll"}));
@@ -112,16 +97,12 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), detail->text());
         // Paste never reaches the field on the hidden form.
         control<QAction>(window, "actionPaste")->trigger();
-        QVERIFY(app.delegate().outlets().requestEmailField->text().isEmpty());
+        QVERIFY(control<QLineEdit>(window, "requestEmailField")->text().isEmpty());
 
         // A button in focus: nothing applies.
-        app.delegate().outlets().messageBackButton->setFocus();
+        control<QPushButton>(window, "messageBackButton")->setFocus();
         QCOMPARE(enabledItems(window), QStringList());
     }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_product;
 };
 
 QTEST_MAIN(TestEditMenu)

@@ -1,16 +1,12 @@
-#include "app/MigratorApplication.h"
-#include "platform/Controls.h"
 #include "selection/ApplicationPanel.h"
 #include "support/BundleFixture.h"
-#include "support/HttpsTestServer.h"
-#include "support/TestCertificate.h"
-#include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -63,38 +59,29 @@ void hold(Qt::Key key, int repeats)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ScriptedReply>)
+using Page = MainWindow::Page;
+Q_DECLARE_METATYPE(Page)
 
 class TestKeyboard : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
-        m_certificate.trustInThisProcess();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
-        m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
-        QVERIFY(m_server->isListening());
-        m_test =
-            std::make_unique<TestEnvironment>(QLocale(QLocale::English, QLocale::UnitedStates), m_server->siteRoot());
-        m_application =
-            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
-                                   BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary, QByteArray(2500, 'r'));
-        m_app = std::make_unique<MigratorApplication>(m_test->environment());
-        m_app->launch();
-        QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
+        m_fixture =
+            std::make_unique<WindowFixture>(WindowFixture::Setting{.service = true, .receipt = QByteArray(2500, 'r')});
+        QVERIFY2(m_fixture->isReady(), qPrintable(m_fixture->problem()));
+        m_run = std::make_unique<ProgramRun>(m_fixture->test().environment());
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
     }
 
     void cleanup()
     {
-        m_app.reset();
-        m_test.reset();
-        m_server.reset();
+        m_run.reset();
+        m_fixture.reset();
     }
 
     // Return held in the address field: one request, whatever the service
@@ -102,38 +89,39 @@ private slots:
     void holdingReturnSendsOnce_data()
     {
         QTest::addColumn<QList<ScriptedReply>>("replies");
-        QTest::addColumn<int>("page"); // where the window is once the answer came
-        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << 2;
+        QTest::addColumn<Page>("page"); // where the window is once the answer came
+        QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << Page::outcome;
         QTest::newRow("failed, Back focused")
-            << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << 2;
-        QTest::newRow("no answer, Cancel focused") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << 1;
+            << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << Page::outcome;
+        QTest::newRow("no answer, Cancel focused")
+            << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << Page::request;
     }
 
     void holdingReturnSendsOnce()
     {
         QFETCH(QList<ScriptedReply>, replies);
-        QFETCH(int, page);
-        m_server->setReplies(replies);
+        QFETCH(Page, page);
+        server().setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
 
         // Held for as long as the answer takes, and longer.
         keyEvent(QEvent::KeyPress, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(repeatInterval);
             keyEvent(QEvent::KeyPress, Qt::Key_Return, true);
         }
         keyEvent(QEvent::KeyRelease, Qt::Key_Return);
 
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), page, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), page, patience);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(outlets().mainTabs->currentIndex(), page);
+        QCOMPARE(server().requests().size(), 1);
+        QCOMPARE(window().currentPage(), page);
         QVERIFY(QApplication::focusWidget());
         QVERIFY(QApplication::focusWidget()->isVisible());
-        if (page == 1) // still on its way: not cancelled
-            QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
+        if (page == Page::request) // still on its way: not cancelled
+            QVERIFY(window().isSending());
     }
 
     // X11 repeats a held key as pairs of release and press with one
@@ -141,9 +129,9 @@ private slots:
     // are repeats all the same.
     void repeatsAsReleaseAndPressPairsSendOnce()
     {
-        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        server().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
         const auto send = [](QEvent::Type type, ulong timestamp) {
             QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             event.setTimestamp(timestamp);
@@ -151,7 +139,7 @@ private slots:
         };
         ulong time = 1000000;
         send(QEvent::KeyPress, time);
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), Page::outcome, patience);
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(repeatInterval);
             time += repeatInterval;
@@ -160,56 +148,56 @@ private slots:
         }
         send(QEvent::KeyRelease, time + 5);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        QCOMPARE(server().requests().size(), 1);
+        QCOMPARE(window().currentPage(), Page::outcome);
 
         // A new press, after its own release, is a press.
         QTest::qWait(100);
         send(QEvent::KeyPress, time + 400);
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1); // Back, the primary button
+        QCOMPARE(window().currentPage(), Page::request); // Back, the primary button
     }
 
     // Key events that widgets make themselves (a menu, a file dialog) carry
     // no timestamp; they are never taken for repeats.
     void keyEventsWithoutATimestampAreNoRepeats()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        server().setReplies({ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
         for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
             QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QCOMPARE(event.timestamp(), quint64(0));
             QApplication::sendEvent(QApplication::focusWidget(), &event);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
     }
 
     // While a request is on its way, Return neither cancels it nor sends
     // another; Escape cancels.
     void returnWhileSendingChangesNothing()
     {
-        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        server().setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
-        QCOMPARE(QApplication::focusWidget(), outlets().requestCancelButton.data());
-        QVERIFY(!outlets().requestCancelButton->autoDefault());
+        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
+        QCOMPARE(QApplication::focusWidget(), m_run->control("requestCancelButton"));
+        QVERIFY(!m_run->control<QPushButton>("requestCancelButton")->autoDefault());
 
         for (int i = 0; i < 3; ++i) {
             QTest::qWait(150);
             press(Qt::Key_Return);
         }
         QTest::qWait(300); // room for a request that must not come
-        QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
-        QVERIFY(outlets().requestCancelButton->isVisible());
-        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(window().isSending());
+        QVERIFY(m_run->control<QPushButton>("requestCancelButton")->isVisible());
+        QCOMPARE(server().requests().size(), 1);
 
         press(Qt::Key_Escape);
-        QVERIFY(!Controls::isAnimating(*outlets().requestIndicator));
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
-        QVERIFY(outlets().requestNote->isVisible());
-        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!window().isSending());
+        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
+        QVERIFY(m_run->control<QLabel>("requestNote")->isVisible());
+        QCOMPARE(server().requests().size(), 1);
     }
 
     // After a failure, Back or Escape lead to the form with the keyboard in
@@ -227,23 +215,23 @@ private slots:
     {
         QFETCH(Qt::Key, key);
         QFETCH(bool, viaBackButton);
-        m_server->setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
+        server().setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), Page::outcome, patience);
         if (viaBackButton) // a service error offers Back first
-            QCOMPARE(QApplication::focusWidget(), outlets().messageBackButton.data());
+            QCOMPARE(QApplication::focusWidget(), m_run->control("messageBackButton"));
         press(key);
 
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
-        QCOMPARE(outlets().requestEmailField->selectedText(), QStringLiteral("ann@example.org"));
+        QCOMPARE(window().currentPage(), Page::request);
+        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
+        QCOMPARE(m_run->addressField()->selectedText(), QStringLiteral("ann@example.org"));
         press(Qt::Key_Space);
-        QCOMPARE(outlets().requestEmailField->text(), QStringLiteral(" "));
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(m_run->addressField()->text(), QStringLiteral(" "));
+        QCOMPARE(window().currentPage(), Page::request);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(server().requests().size(), 1);
     }
 
     // Each step takes the keyboard straight to where the next one starts,
@@ -267,9 +255,9 @@ private slots:
         QFETCH(QList<ScriptedReply>, replies);
         QFETCH(QStringList, toOutcome);
         QFETCH(QStringList, back);
-        m_server->setReplies(replies);
+        server().setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
         QStringList path;
         connect(qApp, &QApplication::focusChanged, this, [&path](QWidget *, QWidget *now) {
             if (now)
@@ -277,7 +265,7 @@ private slots:
         });
 
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
         QTRY_COMPARE_WITH_TIMEOUT(path, toOutcome, patience);
         QTest::qWait(100);
         QCOMPARE(path, toOutcome);
@@ -294,12 +282,12 @@ private slots:
     void backToTheChoiceFocusesChoose()
     {
         const QString other =
-            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
+            BundleFixture::makeApp(m_fixture->folder(), QStringLiteral("Other.app"),
                                    {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
-        m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
-        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        m_run->drop(other);
+        QCOMPARE(window().currentPage(), Page::outcome);
         press(Qt::Key_Return); // Back is the primary button
-        QCOMPARE(outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window().currentPage(), Page::choice);
         QCOMPARE(QApplication::focusWidget(), chooseButton());
     }
 
@@ -309,40 +297,35 @@ private slots:
     {
         press(Qt::Key_Space); // Choose has the focus
         QPointer<ApplicationPanel> panel;
-        QTRY_VERIFY_WITH_TIMEOUT((panel = m_app->window().findChild<ApplicationPanel *>()) && panel->isVisible(),
-                                 patience);
+        QTRY_VERIFY_WITH_TIMEOUT((panel = window().findChild<ApplicationPanel *>()) && panel->isVisible(), patience);
         QVERIFY(QTest::qWaitForWindowActive(panel));
         auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        name->setText(m_application);
+        name->setText(m_fixture->product());
 
         hold(Qt::Key_Return, 30);
 
         QTRY_VERIFY(!panel || !panel->isVisible());
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
-        QVERIFY(!m_app->window().findChild<QMessageBox *>());
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
-        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(window().currentPage(), Page::request);
+        QVERIFY(!window().findChild<QMessageBox *>());
+        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
+        QCOMPARE(server().connectionCount(), 0);
     }
 
 private:
-    const AppDelegate::Outlets &outlets() { return m_app->delegate().outlets(); }
-    QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
+    MainWindow &window() { return m_run->window(); }
+    HttpsTestServer &server() { return m_fixture->server(); }
+    QPushButton *chooseButton() { return m_run->control<QPushButton>("chooseButton"); }
 
     void chooseTheProduct()
     {
-        m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
+        m_run->drop(m_fixture->product());
+        QCOMPARE(window().currentPage(), Page::request);
+        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
     }
 
-    TestCertificate m_certificate;
-    QTemporaryDir m_folder;
-    int m_runs = 0;
-    std::unique_ptr<HttpsTestServer> m_server;
-    std::unique_ptr<TestEnvironment> m_test;
-    std::unique_ptr<MigratorApplication> m_app;
-    QString m_application;
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<ProgramRun> m_run;
 };
 
 QTEST_MAIN(TestKeyboard)

@@ -1,11 +1,9 @@
-#include "app/MigratorApplication.h"
-#include "support/BundleFixture.h"
-#include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -16,12 +14,7 @@ class TestMnemonicFocus : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_folder.isValid());
-        m_product = BundleFixture::makeApp(m_folder.path(), "Quorvane.app", BundleFixture::quorvaneInfo());
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void mnemonicFocusesTheButton_data()
     {
@@ -33,44 +26,38 @@ private slots:
     void mnemonicFocusesTheButton()
     {
         QFETCH(QLocale, locale);
-        TestEnvironment test(locale);
-        MigratorApplication app(test.environment());
-        app.launch();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
-        QLineEdit *field = app.delegate().outlets().requestEmailField;
-        QCOMPARE(app.window().focusWidget(), field);
+        const WindowFixture fixture({.locale = locale});
+        ProgramRun run = fixture.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        run.delegate().applicationChosen(QUrl::fromLocalFile(fixture.product()));
+        QLineEdit *field = run.addressField();
+        QCOMPARE(run.window().focusWidget(), field);
 
         // The Details toggle: pressed, and the keyboard is on it.
-        auto *details = app.window().findChild<QToolButton *>(QStringLiteral("requestDetailsButton"));
+        auto *details = run.control<QToolButton>("requestDetailsButton");
         QVERIFY(details);
         QSignalSpy toggled(details, &QAbstractButton::toggled);
         const QKeySequence mnemonic = QKeySequence::mnemonic(details->text());
         QVERIFY(!mnemonic.isEmpty());
-        QTest::keySequence(&app.window(), mnemonic);
+        QTest::keySequence(&run.window(), mnemonic);
         QTRY_COMPARE(toggled.count(), 1);
-        QCOMPARE(app.window().focusWidget(), details);
+        QCOMPARE(run.window().focusWidget(), details);
     }
 
     // A button that cannot take the focus is still pressed.
     void aButtonWithoutFocusIsStillPressed()
     {
-        TestEnvironment test;
-        MigratorApplication app(test.environment());
-        app.launch();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
-        app.delegate().applicationChosen(QUrl::fromLocalFile(m_product));
-        auto *details = app.window().findChild<QToolButton *>(QStringLiteral("requestDetailsButton"));
+        const WindowFixture fixture;
+        ProgramRun run = fixture.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        run.delegate().applicationChosen(QUrl::fromLocalFile(fixture.product()));
+        auto *details = run.control<QToolButton>("requestDetailsButton");
         details->setFocusPolicy(Qt::NoFocus);
         QSignalSpy toggled(details, &QAbstractButton::toggled);
-        QTest::keySequence(&app.window(), QKeySequence::mnemonic(details->text()));
+        QTest::keySequence(&run.window(), QKeySequence::mnemonic(details->text()));
         QTRY_COMPARE(toggled.count(), 1);
-        QCOMPARE(app.window().focusWidget(), app.delegate().outlets().requestEmailField.data());
+        QCOMPARE(run.window().focusWidget(), run.addressField());
     }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_product;
 };
 
 QTEST_MAIN(TestMnemonicFocus)

@@ -4,6 +4,7 @@
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSeat.h"
+#include "support/WindowControls.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -67,7 +68,7 @@ private slots:
     // Every page, and the open panel, with the keyboard alone.
     void threePagesByKeyboard()
     {
-        QCOMPARE(page(), 0);
+        QCOMPARE(page(), Page::choice);
         QTRY_COMPARE(QApplication::focusWidget(), chooseButton());
 
         // The panel opens, takes the keyboard, and closes again.
@@ -75,22 +76,22 @@ private slots:
         QVERIFY(m_seat.key(KEY_ESC));
         QTRY_COMPARE_WITH_TIMEOUT(m_seat.focus().title, m_app->window().windowTitle(), patience);
         QTRY_VERIFY(!panel() || !panel()->isVisible());
-        QCOMPARE(page(), 0);
+        QCOMPARE(page(), Page::choice);
         QTRY_COMPARE(QApplication::focusWidget(), chooseButton());
 
         // Another application: the outcome page, then back.
         choose(m_other);
-        QTRY_COMPARE_WITH_TIMEOUT(page(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(page(), Page::outcome, patience);
         QVERIFY(m_seat.key(KEY_ENTER)); // Back is the primary button
-        QTRY_COMPARE(page(), 0);
+        QTRY_COMPARE(page(), Page::choice);
         QTRY_COMPARE(QApplication::focusWidget(), chooseButton());
 
         // The product: the form, with the keyboard in the address field.
         choose(m_product);
-        QTRY_COMPARE_WITH_TIMEOUT(page(), 1, patience);
-        QTRY_COMPARE(QApplication::focusWidget(), m_app->delegate().outlets().requestEmailField.data());
+        QTRY_COMPARE_WITH_TIMEOUT(page(), Page::request, patience);
+        QTRY_COMPARE(QApplication::focusWidget(), emailField());
         QVERIFY(m_seat.type(QStringLiteral("ann@example.org")));
-        QTRY_COMPARE(m_app->delegate().outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
+        QTRY_COMPARE(emailField()->text(), QStringLiteral("ann@example.org"));
     }
 
     // Wayland gives the keyboard back only for a token of the compositor's;
@@ -115,7 +116,9 @@ private slots:
     }
 
 private:
-    int page() { return m_app->delegate().outlets().mainTabs->currentIndex(); }
+    using Page = MainWindow::Page;
+    Page page() { return m_app->window().currentPage(); }
+    QLineEdit *emailField() { return control<QLineEdit>(m_app->window(), "requestEmailField"); }
     QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
     ApplicationPanel *panel() { return m_app->window().findChild<ApplicationPanel *>(); }
 

@@ -1,22 +1,19 @@
 #include "app/MigratorApplication.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 #include "widgets/WindowShape.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
-
-template<typename T>
-T *control(const QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 
 // The height the page shown needs at its present width.
 int pageNeeds(const QStackedWidget &pages)
@@ -73,8 +70,7 @@ private slots:
         app.launch();
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
         MainWindow &window = app.window();
-        const auto &outlets = app.delegate().outlets();
-        QStackedWidget &pages = *outlets.mainTabs;
+        QStackedWidget &pages = *control<QStackedWidget>(window, "mainTabs");
         const auto *shape = window.findChild<WindowShape *>();
         QVERIFY(shape);
         // Settled at the height the page needs, and the page has it all,
@@ -103,7 +99,7 @@ private slots:
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP 503"));
         QTRY_VERIFY(fits());
         const int outcome = window.height();
-        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "messageBackButton"), Qt::LeftButton);
         QTRY_COMPARE(window.height(), form);
         details->click();
         QTRY_VERIFY(window.height() > form);
@@ -112,7 +108,7 @@ private slots:
         QTRY_COMPARE(window.height(), outcome);
         QVERIFY(fits());
         app.delegate().showOutcome(OutcomeKind::invalidApplication, QString());
-        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "messageBackButton"), Qt::LeftButton);
         QTRY_COMPARE(window.height(), choice);
     }
 
@@ -134,7 +130,8 @@ private slots:
         QTRY_COMPARE(window.height(), shape->fittingHeight());
         QVERIFY(window.height() <= availableHeight(window));
         QVERIFY(window.height() >= availableHeight(window) - 1); // the page would need more
-        QVERIFY(pageNeeds(*app.delegate().outlets().mainTabs) > app.delegate().outlets().mainTabs->height());
+        const auto *pages = control<QStackedWidget>(window, "mainTabs");
+        QVERIFY(pageNeeds(*pages) > pages->height());
     }
 
     // Headings are half as big again as the text, whatever the desktop sets,
@@ -144,11 +141,14 @@ private slots:
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
-        const MainWindow &window = app.window();
+        MainWindow &window = app.window();
         for (qreal points : {9.0, 15.0}) {
             QFont font = m_font;
             font.setPointSizeF(points);
             QApplication::setFont(font);
+            // The form and the outcome page are made after the first
+            // change, and there when the second comes.
+            showEveryPage(window);
             for (const char *name : {"chooseTitle", "requestTitle", "messageTitle"}) {
                 auto *heading = control<QLabel>(window, name);
                 QVERIFY(heading);
@@ -166,7 +166,7 @@ private slots:
         app.launch();
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
         MainWindow &window = app.window();
-        QStackedWidget &pages = *app.delegate().outlets().mainTabs;
+        QStackedWidget &pages = *control<QStackedWidget>(window, "mainTabs");
         const int line = window.fontMetrics().averageCharWidth() * WindowShape::maximumLineCharacters;
         window.resize(line * 2, window.height());
         QTRY_COMPARE(pages.width(), line);

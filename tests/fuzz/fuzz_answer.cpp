@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::optional<Answer> answer = Answer::decode(body);
-    const std::optional<Judgement> judgement =
+    const std::optional<SendResult> judgement =
         judgeReply(body, UrlResponse{QUrl(QStringLiteral("https://h.example/p")), 200}, std::nullopt);
     require(judgement.has_value(), "a finished transfer is judged");
     if (!answer) {

@@ -1,7 +1,10 @@
 #include "app/MainWindow.h"
 #include "localization/InterfaceLocalizer.h"
 #include "platform/StringTable.h"
+#include "support/WindowControls.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -100,7 +103,8 @@ private slots:
     {
         QFETCH(QLocale, locale);
         const StringTable table(locale);
-        MainWindow window(table);
+        MainWindow window(table, locale);
+        showEveryPage(window);
         const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
 
         // The outcome texts are filled in later; the icon has no text.
@@ -133,8 +137,10 @@ private slots:
     {
         const StringTable english(QLocale(QLocale::English));
         const StringTable french(QLocale(QLocale::French));
-        MainWindow englishWindow(english);
-        MainWindow frenchWindow(french);
+        MainWindow englishWindow(english, QLocale(QLocale::English));
+        MainWindow frenchWindow(french, QLocale(QLocale::French));
+        showEveryPage(englishWindow);
+        showEveryPage(frenchWindow);
         const auto englishButton = englishWindow.findChild<QPushButton *>("requestSendButton");
         const auto frenchButton = frenchWindow.findChild<QPushButton *>("requestSendButton");
         QCOMPARE(englishButton->text(), QStringLiteral("&Send"));

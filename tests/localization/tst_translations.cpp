@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-// Every key that the code or the interface file uses must have a finished
+// Every key that the code or an interface file uses must have a finished
 // entry in each language, and the compiled tables must deliver it.
 namespace {
 
@@ -46,19 +46,22 @@ QString readText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Keys carried by controls in the interface file.
+// Keys carried by controls in the interface files.
 QSet<QString> interfaceKeys()
 {
     QSet<QString> keys;
-    QFile file(sourceDir + "/src/app/MainWindow.ui");
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNextStartElement() && xml.name() == QLatin1String("property")
-            && xml.attributes().value("name") == QLatin1String("xibLocKey")) {
-            xml.readNextStartElement(); // <string>
-            keys.insert(xml.readElementText());
+    QDirIterator it(sourceDir + "/src", {"*.ui"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNextStartElement() && xml.name() == QLatin1String("property")
+                && xml.attributes().value("name") == QLatin1String("xibLocKey")) {
+                xml.readNextStartElement(); // <string>
+                keys.insert(xml.readElementText());
+            }
         }
     }
     return keys;

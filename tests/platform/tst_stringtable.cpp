@@ -32,7 +32,7 @@ private slots:
         QFETCH(QString, sendButton);
 
         const StringTable table(locale);
-        QVERIFY(table.language().startsWith(language));
+        QCOMPARE(table.language(), language);
         QCOMPARE(table.text("request_send"), sendButton);
     }
 

@@ -348,7 +348,7 @@ private slots:
         QFETCH(FailureCause, cause);
         QFETCH(QString, serviceMessage);
 
-        const std::optional<Judgement> judgement = judgeReply(body, response, error);
+        const std::optional<SendResult> judgement = judgeReply(body, response, error);
         QVERIFY(judgement);
         QCOMPARE(judgement->cause, cause);
         QCOMPARE(judgement->serviceMessage, serviceMessage);
@@ -401,7 +401,7 @@ private slots:
         QFETCH(std::optional<TransportError>, error);
         QFETCH(QString, supportLine);
 
-        const std::optional<Judgement> judgement = judgeReply(body, response, error);
+        const std::optional<SendResult> judgement = judgeReply(body, response, error);
         QVERIFY(judgement);
         QCOMPARE(judgement->supportLine, supportLine);
     }
@@ -415,12 +415,14 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, detail);
 
-        const std::optional<Judgement> judgement = judgeReply(body, response, error);
+        const std::optional<SendResult> judgement = judgeReply(body, response, error);
         QCOMPARE(judgement.has_value(), outcome);
         if (!judgement)
             return;
         QCOMPARE(judgement->accepted, accepted);
         QCOMPARE(judgement->detail, detail);
+        // Only the sender, once it wrote Migrated, says so.
+        QVERIFY(!judgement->remembered);
     }
 };
 

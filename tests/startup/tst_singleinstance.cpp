@@ -1,5 +1,4 @@
 #include "app/MigratorApplication.h"
-#include "platform/Controls.h"
 #include "startup/SingleInstance.h"
 #include "startup/WindowActivation.h"
 #include "support/BundleFixture.h"
@@ -7,10 +6,13 @@
 #include "support/SessionBus.h"
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -257,19 +259,20 @@ private slots:
         connect(&running, &SingleInstance::activationRequested, &app.window(),
                 [&app](const ActivationToken &token) { WindowActivation::activate(app.window(), token); });
 
-        const AppDelegate::Outlets &outlets = app.delegate().outlets();
+        using Page = MainWindow::Page;
+        MainWindow &window = app.window();
         app.delegate().didDropFiles({QUrl::fromLocalFile(product)}, QUrl::fromLocalFile(product));
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
-        outlets.requestEmailField->setText(QStringLiteral("ann@example.org"));
-        QTest::mouseClick(outlets.requestSendButton, Qt::LeftButton);
+        QCOMPARE(window.currentPage(), Page::request);
+        control<QLineEdit>(window, "requestEmailField")->setText(QStringLiteral("ann@example.org"));
+        QTest::mouseClick(control<QPushButton>(window, "requestSendButton"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, patience);
-        QVERIFY(Controls::isAnimating(*outlets.requestIndicator)); // the answer is still coming
+        QVERIFY(window.isSending()); // the answer is still coming
 
         SingleInstance secondStart(m_bus->connect());
         QCOMPARE(secondStart.claim(ActivationToken{}), SingleInstance::Claim::handedOver);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
+        QCOMPARE(window.currentPage(), Page::request);
 
-        QTRY_COMPARE_WITH_TIMEOUT(outlets.mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), Page::outcome, patience);
         QCOMPARE(server.requests().size(), 1);
         QVERIFY(test.readSettings().contains("Migrated=true"));
     }

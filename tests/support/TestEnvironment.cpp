@@ -3,8 +3,10 @@
 #include <QFile>
 
 TestEnvironment::TestEnvironment(const QLocale &locale, const QString &siteRoot)
-    : m_environment{siteRoot, m_folder.filePath(QStringLiteral("QuorvaneMigrator.conf")), locale,
-                    std::chrono::seconds(60), QStringLiteral(QUORVANE_NETWORK_MODULE)}
+    : m_environment{.siteRoot = siteRoot,
+                    .settingsFile = m_folder.filePath(QStringLiteral("QuorvaneMigrator.conf")),
+                    .locale = locale,
+                    .networkModule = QStringLiteral(QUORVANE_NETWORK_MODULE)}
 {
 }
 

@@ -1,6 +1,6 @@
+#include "app/ChosenCopyView.h"
 #include "app/MigratorApplication.h"
 #include "app/RequestContentsView.h"
-#include "platform/Controls.h"
 #include "platform/UserDefaults.h"
 #include "request/RequestFields.h"
 #include "support/BundleFixture.h"
@@ -8,12 +8,14 @@
 #include "support/MultipartReader.h"
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -54,94 +56,51 @@ bool makeReceiptLargest(const QString &application)
     return receipt.open(QIODevice::ReadWrite) && receipt.resize(maximumReceiptSize);
 }
 
-// One run of the program with the product chosen and the request form shown.
-class Run
+// Line breaks and other control characters cannot be typed into the
+// field, but they arrive with pasted text.
+void pasteAndPressReturn(ProgramRun &run, const QString &address)
 {
-public:
-    Run(const TestEnvironment &test, const QString &application)
-        : app(test.environment())
-    {
-        app.launch();
-        // The user drops the product on the first page; the form follows.
-        app.delegate().didDropFiles({QUrl::fromLocalFile(application)}, QUrl::fromLocalFile(application));
-    }
+    run.addressField()->setText(address);
+    QTest::keyClick(run.addressField(), Qt::Key_Return);
+}
 
-    const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
-
-    void typeAndPressReturn(const QString &address)
-    {
-        QTest::keyClicks(outlets().requestEmailField, address);
-        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
-    }
-
-    // Line breaks and other control characters cannot be typed into the
-    // field, but they arrive with pasted text.
-    void pasteAndPressReturn(const QString &address)
-    {
-        outlets().requestEmailField->setText(address);
-        QTest::keyClick(outlets().requestEmailField, Qt::Key_Return);
-    }
-
-    bool isBusy()
-    {
-        return Controls::isAnimating(*outlets().requestIndicator) && !outlets().requestEmailField->isEnabled()
-            && !outlets().requestSendButton->isEnabled();
-    }
-
-    bool isIdle()
-    {
-        return !Controls::isAnimating(*outlets().requestIndicator) && outlets().requestEmailField->isEnabled()
-            && outlets().requestSendButton->isEnabled();
-    }
-
-    QMessageBox *alert() { return outlets().window->findChild<QMessageBox *>(); }
-
-    MigratorApplication app;
-};
+QMessageBox *shownAlert(ProgramRun &run)
+{
+    return run.window().findChild<QMessageBox *>();
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ScriptedReply>)
+using Page = MainWindow::Page;
 
 class TestMigrationFlow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
-        m_certificate.trustInThisProcess();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
-        m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
-        QVERIFY(m_server->isListening());
-        m_test = std::make_unique<TestEnvironment>(QLocale(QLocale::French, QLocale::France), m_server->siteRoot());
-        m_application =
-            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
-                                   BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary, receiptBytes());
+        m_fixture = std::make_unique<WindowFixture>(WindowFixture::Setting{
+            .locale = QLocale(QLocale::French, QLocale::France), .service = true, .receipt = receiptBytes()});
+        QVERIFY2(m_fixture->isReady(), qPrintable(m_fixture->problem()));
     }
 
-    void cleanup()
-    {
-        m_test.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void theServerReceivesTheElevenFields()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
+        QCOMPARE(run.window().currentPage(), Page::request);
         run.typeAndPressReturn(QStringLiteral("Ann.Lee@Example.ORG"));
         QVERIFY(run.isBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
-        QCOMPARE(m_server->requests().size(), 1);
-        const RecordedRequest &request = m_server->requests().first();
+        QCOMPARE(service().requests().size(), 1);
+        const RecordedRequest &request = service().requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/ressources/quorvane/migration2.php"));
         const QByteArray contentType = "multipart/form-data; boundary=-----KVRequestBoundary-----";
@@ -262,82 +221,114 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(int, requestCount); // -1: not fixed (Qt may send again, a time-out may come first)
 
-        m_server->setReplies(replies);
-        m_test->environment().transferTimeout = timeout;
-        Run run(*m_test, m_application);
+        service().setReplies(replies);
+        test().environment().transferTimeout = timeout;
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QVERIFY(run.isBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(run.outlets().messageTitle->text(), strings.text(titleKey));
-        QCOMPARE(run.outlets().messageErrorField->text(), detail);
-        QCOMPARE(run.outlets().messageBackButton->isHidden(), sent);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), strings.text(titleKey));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), detail);
+        QCOMPARE(run.control<QPushButton>("messageBackButton")->isHidden(), sent);
         QVERIFY(run.isIdle());
-        QCOMPARE(UserDefaults(m_test->settingsFile()).boolForKey("Migrated"), sent);
-        QCOMPARE(m_test->readSettings().contains("Migrated=true"), sent);
+        QCOMPARE(UserDefaults(test().settingsFile()).boolForKey("Migrated"), sent);
+        QCOMPARE(test().readSettings().contains("Migrated=true"), sent);
         if (requestCount >= 0) {
             QTest::qWait(300); // room for a request that must not come
-            QCOMPARE(m_server->requests().size(), requestCount);
+            QCOMPARE(service().requests().size(), requestCount);
         }
-        for (const RecordedRequest &request : m_server->requests()) {
+        for (const RecordedRequest &request : service().requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
-            QCOMPARE(request.body, m_server->requests().first().body);
+            QCOMPARE(request.body, service().requests().first().body);
         }
     }
 
     void aRestartAfterSuccessOpensOnAlreadyRequested()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
+        service().setReplies({ScriptedReply::json(200, accepted)});
         {
-            Run run(*m_test, m_application);
+            ProgramRun run = m_fixture->launchOnTheForm();
             run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-            QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-            QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+            QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+            QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
         }
-        MigratorApplication again(m_test->environment());
+        MigratorApplication again(test().environment());
         again.launch();
-        QCOMPARE(again.delegate().outlets().mainTabs->currentIndex(), 2);
-        QCOMPARE(again.delegate().outlets().messageTitle->text(), again.strings().text("already_requested"));
+        QCOMPARE(again.window().currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(again.window(), "messageTitle")->text(), again.strings().text("already_requested"));
     }
 
     void backAfterAFailureAndSendingAgain()
     {
-        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageErrorField->text(), QStringLiteral("HTTP Error"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), QStringLiteral("HTTP Error"));
 
-        QTest::mouseClick(run.outlets().messageBackButton, Qt::LeftButton);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
-        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
+        QTest::mouseClick(run.control<QPushButton>("messageBackButton"), Qt::LeftButton);
+        QCOMPARE(run.window().currentPage(), Page::request);
+        QCOMPARE(run.addressField()->text(), QStringLiteral("ann@example.org"));
+        QTest::mouseClick(run.control<QPushButton>("requestSendButton"), Qt::LeftButton);
         QVERIFY(run.isBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
-        QCOMPARE(m_server->requests().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(service().requests().size(), 2);
+    }
+
+    // The form names the copy as the request describes it: both read the
+    // bundle's texts in the user's language, however its folder is named.
+    void formAndRequestNameTheCopyAlike_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("named by the language's code") << "fr.lproj";
+        QTest::newRow("named by the language in English") << "French.lproj";
+    }
+
+    void formAndRequestNameTheCopyAlike()
+    {
+        QFETCH(QString, folder);
+        BundleFixture::writeFile(product() + "/Contents/Resources/" + folder + "/InfoPlist.strings",
+                                 QStringLiteral("\"CFBundleName\" = \"Quorvane Édition\";\n").toUtf8());
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
+        auto *copy = run.app.window().findChild<ChosenCopyView *>(QStringLiteral("requestChosenCopy"));
+        QVERIFY(copy);
+        QVERIFY2(copy->summary().startsWith(QStringLiteral("Quorvane Édition 4.2.1")), qPrintable(copy->summary()));
+
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
+        const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
+                                                   service().requests().first().body);
+        QVERIFY(reading);
+        const auto fields = reading->fields();
+        const auto name = std::find_if(fields.cbegin(), fields.cend(),
+                                       [](const auto &field) { return field.first == QLatin1String("appName"); });
+        QVERIFY(name != fields.cend());
+        QCOMPARE(QString::fromUtf8(name->second), QStringLiteral("Quorvane Édition"));
     }
 
     // Before sending, the form says what a request carries, and its
     // details list the values themselves: the receipt only as its size.
     void theFormShowsWhatWillBeSent()
     {
-        Run run(*m_test, m_application);
-        auto *summary = run.outlets().window->findChild<QLabel *>("requestContentsSummary");
-        auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
+        ProgramRun run = m_fixture->launchOnTheForm();
+        auto *summary = run.window().findChild<QLabel *>("requestContentsSummary");
+        auto *detailsButton = run.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(summary && detailsButton);
         QCOMPARE(summary->text(), run.app.strings().text("request_contents_summary"));
         QVERIFY(summary->isVisible());
-        QVERIFY(!run.outlets().requestDetails); // made only when first asked for
-        QCoreApplication::processEvents();      // the window fits the page it shows
-        const int heightBefore = run.outlets().window->height();
+        QVERIFY(!run.control<RequestContentsView>("requestDetails")); // made only when first asked for
+        QCoreApplication::processEvents();                            // the window fits the page it shows
+        const int heightBefore = run.window().height();
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
-        RequestContentsView *details = run.outlets().requestDetails;
+        RequestContentsView *details = run.control<RequestContentsView>("requestDetails");
         QVERIFY(details);
         QVERIFY(details->isVisible());
-        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(run.addressField(), QStringLiteral("ann@example.org"));
         QHash<QString, QString> shown;
         for (int row = 0; row < details->topLevelItemCount(); ++row)
             shown.insert(details->topLevelItem(row)->text(0), details->topLevelItem(row)->text(1));
@@ -358,19 +349,19 @@ private slots:
 
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         QVERIFY(!details->isVisible());
-        QTRY_COMPARE(run.outlets().window->height(), heightBefore); // the room is given back
+        QTRY_COMPARE(run.window().height(), heightBefore); // the room is given back
     }
 
     // The list reads the bundle when it is shown, not at every keystroke;
     // shown again, it shows the bundle as it is then.
     void theDetailsReadTheBundleOnceWhileShown()
     {
-        Run run(*m_test, m_application);
-        auto *detailsButton = run.outlets().window->findChild<QToolButton *>("requestDetailsButton");
+        ProgramRun run = m_fixture->launchOnTheForm();
+        auto *detailsButton = run.window().findChild<QToolButton *>("requestDetailsButton");
         QVERIFY(detailsButton);
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         const auto shownValue = [&run](const QString &name) {
-            RequestContentsView *details = run.outlets().requestDetails;
+            RequestContentsView *details = run.control<RequestContentsView>("requestDetails");
             for (int row = 0; row < details->topLevelItemCount(); ++row) {
                 if (details->topLevelItem(row)->text(0) == name)
                     return details->topLevelItem(row)->text(1);
@@ -381,9 +372,9 @@ private slots:
 
         QVariantMap updated = BundleFixture::quorvaneInfo();
         updated.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("4.3"));
-        BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
+        BundleFixture::writeFile(product() + QStringLiteral("/Contents/Info.plist"),
                                  BundleFixture::propertyList(updated, BundleFixture::Format::Binary));
-        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(run.addressField(), QStringLiteral("ann@example.org"));
         QCOMPARE(shownValue("email"), QStringLiteral("ann@example.org"));
         QCOMPARE(shownValue("versionShort"), QStringLiteral("4.2.1"));
 
@@ -394,19 +385,19 @@ private slots:
 
     void tryAgainSendsTheSameAddressAtOnce()
     {
-        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
-        QTest::mouseClick(run.outlets().messageTryAgainButton, Qt::LeftButton);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QTest::mouseClick(run.control<QPushButton>("messageTryAgainButton"), Qt::LeftButton);
+        QCOMPARE(run.window().currentPage(), Page::request);
         QVERIFY(run.isBusy());
-        QVERIFY(run.outlets().requestStatus->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
-        QCOMPARE(m_server->requests().size(), 2);
-        QCOMPARE(m_server->requests().at(1).body, m_server->requests().at(0).body);
+        QVERIFY(run.control<QLabel>("requestStatus")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QCOMPARE(service().requests().size(), 2);
+        QCOMPARE(service().requests().at(1).body, service().requests().at(0).body);
     }
 
     // Beside the technical detail, the outcome says in plain words what
@@ -481,33 +472,33 @@ private slots:
 
         TestCertificate unknown; // trusted nowhere
         HttpsTestServer untrusted(unknown.serverConfiguration());
-        m_server->setReplies(replies);
+        service().setReplies(replies);
         if (noteKey == QLatin1String("failure_timed_out")) // only there: a busy machine may be slower
-            m_test->environment().transferTimeout = std::chrono::milliseconds(300);
+            test().environment().transferTimeout = std::chrono::milliseconds(300);
         if (server == QLatin1String("untrusted"))
-            m_test->environment().siteRoot = untrusted.siteRoot();
+            test().environment().siteRoot = untrusted.siteRoot();
         else if (server == QLatin1String("closed"))
-            m_test->environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
-        Run run(*m_test, m_application);
-        QVERIFY(QTest::qWaitForWindowActive(run.outlets().window));
+            test().environment().siteRoot = QStringLiteral("https://127.0.0.1:1");
+        ProgramRun run = m_fixture->launchOnTheForm();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         QString expected = run.app.strings().text(noteKey);
         if (!noteArgument.isEmpty())
             expected = expected.arg(noteArgument);
         QVERIFY(expected != noteKey);
-        QCOMPARE(run.outlets().messageNote->text(), expected);
-        QVERIFY(!run.outlets().messageNote->isHidden());
-        QCOMPARE(run.outlets().messageSupportField->text(), supportLine);
-        QCOMPARE(run.outlets().messageSupportField->isHidden(), supportLine.isEmpty());
+        QCOMPARE(run.control<QLabel>("messageNote")->text(), expected);
+        QVERIFY(!run.control<QLabel>("messageNote")->isHidden());
+        QCOMPARE(run.control<QLabel>("messageSupportField")->text(), supportLine);
+        QCOMPARE(run.control<QLabel>("messageSupportField")->isHidden(), supportLine.isEmpty());
         QCOMPARE(QApplication::focusWidget()->objectName(), primary);
-        QCOMPARE(!run.outlets().messageTryAgainButton->isHidden(), tryAgainOffered);
+        QCOMPARE(!run.control<QPushButton>("messageTryAgainButton")->isHidden(), tryAgainOffered);
         // The service's own words appear once: on the detail line.
         if (noteKey == QLatin1String("failure_refused")) {
-            QVERIFY(run.outlets().messageErrorField->text().contains("This receipt was already used"));
-            QVERIFY(!run.outlets().messageNote->text().contains("This receipt"));
-            QVERIFY(!run.outlets().messageSubtitle->isVisible());
+            QVERIFY(run.control<QLabel>("messageErrorField")->text().contains("This receipt was already used"));
+            QVERIFY(!run.control<QLabel>("messageNote")->text().contains("This receipt"));
+            QVERIFY(!run.control<QLabel>("messageSubtitle")->isVisible());
         }
     }
 
@@ -515,13 +506,13 @@ private slots:
     // to support.
     void copyDetailsCopiesTheTechnicalLines()
     {
-        m_server->setReplies({ScriptedReply::json(503, "busy")});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(503, "busy")});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QVERIFY(run.outlets().messageCopyButton->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QVERIFY(run.control<QPushButton>("messageCopyButton")->isVisible());
         QGuiApplication::clipboard()->clear();
-        QTest::mouseClick(run.outlets().messageCopyButton, Qt::LeftButton);
+        QTest::mouseClick(run.control<QPushButton>("messageCopyButton"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("HTTP Error\nHTTP 503"));
     }
 
@@ -544,13 +535,13 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, pasted);
-        Run run(*m_test, m_application);
+        ProgramRun run = m_fixture->launchOnTheForm();
         if (pasted)
-            run.pasteAndPressReturn(address);
+            pasteAndPressReturn(run, address);
         else
             run.typeAndPressReturn(address);
 
-        QPointer<QMessageBox> alert = run.alert();
+        QPointer<QMessageBox> alert = shownAlert(run);
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
         QCOMPARE(alert->windowModality(), Qt::WindowModal);
@@ -563,9 +554,9 @@ private slots:
         QCOMPARE(alert->buttons().first()->text(), strings.text("generic_ok"));
 
         // Nothing else changes: the form stays as it was.
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QCOMPARE(run.window().currentPage(), Page::request);
         QVERIFY(run.isIdle());
-        QCOMPARE(run.outlets().requestEmailField->text(), address);
+        QCOMPARE(run.addressField()->text(), address);
 
         QTest::keyClick(alert, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!alert, patience); // closed and gone
@@ -574,26 +565,26 @@ private slots:
 
     void everyFailedTestShowsANewAlertAndSendsNothing()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example"));
-        QPointer<QMessageBox> first = run.alert();
+        QPointer<QMessageBox> first = shownAlert(run);
         QVERIFY(first);
         QTest::mouseClick(first->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!first, patience);
 
-        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
-        QPointer<QMessageBox> second = run.alert();
+        QTest::mouseClick(run.control<QPushButton>("requestSendButton"), Qt::LeftButton);
+        QPointer<QMessageBox> second = shownAlert(run);
         QVERIFY(second);
         QTest::keyClick(second, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!second, patience);
 
         // Only the corrected address goes out.
-        QTest::keyClicks(run.outlets().requestEmailField, QStringLiteral(".org"));
-        QTest::keyClick(run.outlets().requestEmailField, Qt::Key_Return);
-        QVERIFY(!run.alert());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(m_server->requests().size(), 1);
+        QTest::keyClicks(run.addressField(), QStringLiteral(".org"));
+        QTest::keyClick(run.addressField(), Qt::Key_Return);
+        QVERIFY(!shownAlert(run));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(service().requests().size(), 1);
     }
 
     // The chosen bundle, changed between the choice and the send: nothing
@@ -609,29 +600,29 @@ private slots:
     void bundleNoLongerTheProductAtSendTimeShowsInvalidApplication()
     {
         QFETCH(QString, change);
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
+        QCOMPARE(run.window().currentPage(), Page::request);
         if (change == QLatin1String("removed")) {
-            QVERIFY(QDir(m_application).removeRecursively());
+            QVERIFY(QDir(product()).removeRecursively());
         } else if (change == QLatin1String("no Info.plist")) {
-            QVERIFY(QFile::remove(m_application + QStringLiteral("/Contents/Info.plist")));
+            QVERIFY(QFile::remove(product() + QStringLiteral("/Contents/Info.plist")));
         } else {
             QVariantMap info = BundleFixture::quorvaneInfo();
             info.insert("CFBundleIdentifier", "com.example.Other");
-            BundleFixture::writeFile(m_application + QStringLiteral("/Contents/Info.plist"),
+            BundleFixture::writeFile(product() + QStringLiteral("/Contents/Info.plist"),
                                      BundleFixture::propertyList(info, BundleFixture::Format::Xml));
         }
 
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 2);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("error_invalid_app"));
+        QCOMPARE(run.window().currentPage(), Page::outcome);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("error_invalid_app"));
         QVERIFY(run.isIdle());
-        QTest::mouseClick(run.outlets().messageBackButton, Qt::LeftButton);
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 0);
+        QTest::mouseClick(run.control<QPushButton>("messageBackButton"), Qt::LeftButton);
+        QCOMPARE(run.window().currentPage(), Page::choice);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->connectionCount(), 0);
-        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QCOMPARE(service().connectionCount(), 0);
+        QVERIFY(!test().readSettings().contains("Migrated"));
     }
 
     // Not reachable through the window (the form comes only after a
@@ -653,42 +644,41 @@ private slots:
         QFETCH(QString, siteRoot);
         QFETCH(QString, detail);
         if (!siteRoot.isEmpty())
-            m_test->environment().siteRoot = siteRoot;
-        MigratorApplication app(m_test->environment());
+            test().environment().siteRoot = siteRoot;
+        MigratorApplication app(test().environment());
         app.launch();
-        const auto &outlets = app.delegate().outlets();
         if (applicationChosen)
-            app.delegate().applicationChosen(QUrl::fromLocalFile(m_application));
+            app.delegate().applicationChosen(QUrl::fromLocalFile(product()));
         else
-            Controls::selectPageAtIndex(*outlets.mainTabs, 1);
-        QTest::keyClicks(outlets.requestEmailField, QStringLiteral("ann@example.org"));
-        QTest::keyClick(outlets.requestEmailField, Qt::Key_Return);
+            app.window().showPage(Page::request);
+        QTest::keyClicks(control<QLineEdit>(app.window(), "requestEmailField"), QStringLiteral("ann@example.org"));
+        QTest::keyClick(control<QLineEdit>(app.window(), "requestEmailField"), Qt::Key_Return);
 
-        QCOMPARE(outlets.mainTabs->currentIndex(), 2);
-        QCOMPARE(outlets.messageTitle->text(), app.strings().text("error_invalid_request"));
-        QCOMPARE(outlets.messageErrorField->text(), detail);
-        QVERIFY(!Controls::isAnimating(*outlets.requestIndicator));
-        QTest::mouseClick(outlets.messageBackButton, Qt::LeftButton);
-        QCOMPARE(outlets.mainTabs->currentIndex(), 1);
-        QVERIFY(outlets.requestEmailField->isEnabled());
-        QVERIFY(outlets.requestSendButton->isEnabled());
-        QCOMPARE(outlets.requestEmailField->text(), QStringLiteral("ann@example.org"));
+        QCOMPARE(app.window().currentPage(), Page::outcome);
+        QCOMPARE(control<QLabel>(app.window(), "messageTitle")->text(), app.strings().text("error_invalid_request"));
+        QCOMPARE(control<QLabel>(app.window(), "messageErrorField")->text(), detail);
+        QVERIFY(!app.window().isSending());
+        QTest::mouseClick(control<QPushButton>(app.window(), "messageBackButton"), Qt::LeftButton);
+        QCOMPARE(app.window().currentPage(), Page::request);
+        QVERIFY(control<QLineEdit>(app.window(), "requestEmailField")->isEnabled());
+        QVERIFY(control<QPushButton>(app.window(), "requestSendButton")->isEnabled());
+        QCOMPARE(control<QLineEdit>(app.window(), "requestEmailField")->text(), QStringLiteral("ann@example.org"));
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(service().connectionCount(), 0);
     }
 
     // Without its network module the program cannot send: it says so
     // instead of staying busy.
     void sendWithoutTheNetworkModuleShowsInvalidRequest()
     {
-        m_test->environment().networkModule = m_folder.filePath(QStringLiteral("no-such-module.so"));
-        Run run(*m_test, m_application);
+        test().environment().networkModule = QDir(m_fixture->folder()).filePath(QStringLiteral("no-such-module.so"));
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("error_invalid_request"));
-        QCOMPARE(run.outlets().messageErrorField->text(), QStringLiteral("No network module"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("error_invalid_request"));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), QStringLiteral("No network module"));
         QVERIFY(run.isIdle());
-        QCOMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(service().connectionCount(), 0);
     }
 
     // The service accepted the request but this computer cannot remember
@@ -696,35 +686,35 @@ private slots:
     // may offer the form again.
     void anAcceptedRequestThatCannotBeRememberedSaysSo()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QVERIFY(QDir().mkpath(m_test->settingsFile())); // a folder where the file should be
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        QVERIFY(QDir().mkpath(test().settingsFile())); // a folder where the file should be
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
 
         const StringTable &strings = run.app.strings();
-        QCOMPARE(run.outlets().messageTitle->text(), strings.text("success_sent_message"));
-        QCOMPARE(run.outlets().messageErrorField->text(), strings.text("success_not_remembered"));
-        QVERIFY(run.outlets().messageErrorField->text() != QLatin1String("success_not_remembered"));
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), strings.text("success_sent_message"));
+        QCOMPARE(run.control<QLabel>("messageErrorField")->text(), strings.text("success_not_remembered"));
+        QVERIFY(run.control<QLabel>("messageErrorField")->text() != QLatin1String("success_not_remembered"));
+        QCOMPARE(service().requests().size(), 1);
     }
 
     // A receipt over the limit is sent as one that cannot be read.
     void aReceiptOverTheLimitIsSentEmpty()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QFile receipt(m_application + QStringLiteral("/Contents/_MASReceipt/receipt"));
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        QFile receipt(product() + QStringLiteral("/Contents/_MASReceipt/receipt"));
         QVERIFY(receipt.open(QIODevice::ReadWrite));
         QVERIFY(receipt.resize(qint64(2) << 30)); // 2 GiB, sparse
         receipt.close();
-        Run run(*m_test, m_application);
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
 
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(service().requests().size(), 1);
         const auto reading = MultipartReader::read("multipart/form-data; boundary=-----KVRequestBoundary-----",
-                                                   m_server->requests().first().body);
+                                                   service().requests().first().body);
         QVERIFY(reading);
         const auto fields = reading->fields();
         QCOMPARE(fields.size(), 11);
@@ -749,63 +739,64 @@ private slots:
     {
         QFETCH(QString, when);
         QFETCH(bool, withEscape);
-        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer), ScriptedReply::json(200, accepted)});
+        service().setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer), ScriptedReply::json(200, accepted)});
         if (when == QLatin1String("building"))
-            QVERIFY(makeReceiptLargest(m_application));
-        Run run(*m_test, m_application);
+            QVERIFY(makeReceiptLargest(product()));
+        ProgramRun run = m_fixture->launchOnTheForm();
         QVERIFY(!run.app.delegate().cancelRequest()); // nothing to stop yet
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
         QVERIFY(run.isBusy());
         if (when == QLatin1String("sending"))
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+            QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
 
         // The busy form says what it does and offers the way out.
-        QVERIFY(run.outlets().requestStatus->isVisible());
-        QVERIFY(run.outlets().requestCancelButton->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(run.outlets().window));
-        QCOMPARE(QApplication::focusWidget(), run.outlets().requestCancelButton.data());
+        QVERIFY(run.control<QLabel>("requestStatus")->isVisible());
+        QVERIFY(run.control<QPushButton>("requestCancelButton")->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        QCOMPARE(QApplication::focusWidget(), run.control("requestCancelButton"));
         if (withEscape)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         else
-            QTest::mouseClick(run.outlets().requestCancelButton, Qt::LeftButton);
+            QTest::mouseClick(run.control<QPushButton>("requestCancelButton"), Qt::LeftButton);
         QVERIFY(run.isIdle());
-        QVERIFY(!run.outlets().requestStatus->isVisible());
-        QVERIFY(!run.outlets().requestCancelButton->isVisible());
-        QCOMPARE(run.outlets().requestEmailField->text(), QStringLiteral("ann@example.org"));
-        QCOMPARE(QApplication::focusWidget(), run.outlets().requestEmailField.data());
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
+        QVERIFY(!run.control<QLabel>("requestStatus")->isVisible());
+        QVERIFY(!run.control<QPushButton>("requestCancelButton")->isVisible());
+        QCOMPARE(run.addressField()->text(), QStringLiteral("ann@example.org"));
+        QCOMPARE(QApplication::focusWidget(), run.addressField());
+        QCOMPARE(run.window().currentPage(), Page::request);
         // A request that went out may have arrived all the same: the form
         // says so, and only then.
         const bool mayHaveArrived = when == QLatin1String("sending");
-        QCOMPARE(run.outlets().requestNote->isVisible(), mayHaveArrived);
+        QCOMPARE(run.control<QLabel>("requestNote")->isVisible(), mayHaveArrived);
         if (mayHaveArrived)
-            QCOMPARE(run.outlets().requestNote->text(), run.app.strings().text("request_cancelled_may_have_arrived"));
+            QCOMPARE(run.control<QLabel>("requestNote")->text(),
+                     run.app.strings().text("request_cancelled_may_have_arrived"));
         QTest::qWait(300); // room for an outcome or a request that must not come
-        QCOMPARE(run.outlets().mainTabs->currentIndex(), 1);
-        QCOMPARE(m_server->requests().size(), when == QLatin1String("sending") ? 1 : 0);
-        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QCOMPARE(run.window().currentPage(), Page::request);
+        QCOMPARE(service().requests().size(), when == QLatin1String("sending") ? 1 : 0);
+        QVERIFY(!test().readSettings().contains("Migrated"));
         QVERIFY(!run.app.delegate().cancelRequest()); // stopped already
 
         // The next send goes out as usual.
         if (when == QLatin1String("building"))
-            m_server->setReplies({ScriptedReply::json(200, accepted)});
-        QTest::mouseClick(run.outlets().requestSendButton, Qt::LeftButton);
-        QVERIFY(!run.outlets().requestNote->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+            service().setReplies({ScriptedReply::json(200, accepted)});
+        QTest::mouseClick(run.control<QPushButton>("requestSendButton"), Qt::LeftButton);
+        QVERIFY(!run.control<QLabel>("requestNote")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
     }
 
     // The answer came before the cancel: the cancel changes nothing, and
     // its outcome is shown.
     void cancelAfterTheAnswerCameShowsItsOutcome()
     {
-        m_server->setReplies({ScriptedReply::json(200, accepted)});
-        Run run(*m_test, m_application);
+        service().setReplies({ScriptedReply::json(200, accepted)});
+        ProgramRun run = m_fixture->launchOnTheForm();
         run.typeAndPressReturn(QStringLiteral("ann@example.org"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_test->readSettings().contains("Migrated=true"), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(test().readSettings().contains("Migrated=true"), patience);
         QVERIFY(!run.app.delegate().cancelRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(run.outlets().mainTabs->currentIndex(), 2, patience);
-        QCOMPARE(run.outlets().messageTitle->text(), run.app.strings().text("success_sent_message"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
         QVERIFY(run.isIdle());
     }
 
@@ -819,15 +810,15 @@ private slots:
     void closingTheWindowDuringASendEndsTheProgram()
     {
         QFETCH(QString, when);
-        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        service().setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         if (when == QLatin1String("building"))
-            QVERIFY(makeReceiptLargest(m_application));
+            QVERIFY(makeReceiptLargest(product()));
         {
-            Run run(*m_test, m_application);
+            ProgramRun run = m_fixture->launchOnTheForm();
             QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
             run.typeAndPressReturn(QStringLiteral("ann@example.org"));
             if (when == QLatin1String("sending"))
-                QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+                QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
 
             bool safetyNetFired = false;
             QTimer::singleShot(0, &run.app.window(), &QWidget::close);
@@ -839,16 +830,15 @@ private slots:
             QVERIFY(!safetyNetFired);
             QCOMPARE(quit.count(), 1);
         } // the controller and its loader go here, with the transfer in flight
-        QVERIFY(!m_test->readSettings().contains("Migrated"));
+        QVERIFY(!test().readSettings().contains("Migrated"));
     }
 
 private:
-    TestCertificate m_certificate;
-    QTemporaryDir m_folder;
-    int m_runs = 0;
-    std::unique_ptr<HttpsTestServer> m_server;
-    std::unique_ptr<TestEnvironment> m_test;
-    QString m_application;
+    HttpsTestServer &service() { return m_fixture->server(); }
+    TestEnvironment &test() { return m_fixture->test(); }
+    const QString &product() const { return m_fixture->product(); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestMigrationFlow)

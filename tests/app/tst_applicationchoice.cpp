@@ -1,11 +1,11 @@
 #include "app/MigratorApplication.h"
 #include "files/DirectoryWalk.h"
-#include "platform/Controls.h"
 #include "selection/ApplicationIconProvider.h"
 #include "selection/ApplicationPanel.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSemaphore>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,8 @@ private:
 
 } // namespace
 
+using Page = MainWindow::Page;
+
 // Choosing the product in the open panel or by a drop on the real window,
 // and the identity test that decides between the request form and the
 // invalid-application screen.
@@ -156,7 +159,7 @@ public:
 
         TestEnvironment test;
         MigratorApplication app{test.environment()};
-        const AppDelegate::Outlets &outlets() { return app.delegate().outlets(); }
+        MainWindow &window() { return app.window(); }
     };
 
     static std::unique_ptr<Window> launched(const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
@@ -166,21 +169,22 @@ public:
         return window;
     }
 
-    static bool onRequestForm(Window &window) { return window.outlets().mainTabs->currentIndex() == 1; }
+    static bool onRequestForm(Window &window) { return window.window().currentPage() == Page::request; }
 
     static bool onInvalidApplication(Window &window)
     {
-        const auto &outlets = window.outlets();
-        return outlets.mainTabs->currentIndex() == 2
-            && outlets.messageTitle->text() == window.app.strings().text("error_invalid_app")
-            && outlets.messageErrorField->text().isEmpty() && !outlets.messageBackButton->isHidden()
-            && Controls::tag(*outlets.messageBackButton) == 0;
+        const MainWindow &shown = window.window();
+        const auto *back = control<QPushButton>(shown, "messageBackButton");
+        return shown.currentPage() == Page::outcome
+            && control<QLabel>(shown, "messageTitle")->text() == window.app.strings().text("error_invalid_app")
+            && control<QLabel>(shown, "messageErrorField")->text().isEmpty() && !back->isHidden()
+            && MainWindow::tag(*back) == Page::choice;
     }
 
     // The field that takes the keyboard whenever the window is active.
     static bool emailFieldIsFirstResponder(Window &window)
     {
-        return window.app.window().focusWidget() == window.outlets().requestEmailField;
+        return window.app.window().focusWidget() == control(window.window(), "requestEmailField");
     }
 
     // Opens the panel with the window's choose button, as the user does.
@@ -203,7 +207,7 @@ public:
     // manager does; answers whether the drop was taken.
     static bool dropOnWindow(Window &window, const QList<QUrl> &urls)
     {
-        DragDropView &view = *window.outlets().dragDropView;
+        DragDropView &view = window.window().dropArea();
         QMimeData data;
         data.setUrls(urls);
         const QPoint centre = view.rect().center();
@@ -347,8 +351,8 @@ private slots:
     {
         auto window = launched();
         window->app.delegate().applicationChosen(QUrl::fromLocalFile(m_other));
-        QTest::mouseClick(window->outlets().messageBackButton, Qt::LeftButton);
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QTest::mouseClick(control<QPushButton>(window->window(), "messageBackButton"), Qt::LeftButton);
+        QCOMPARE(window->window().currentPage(), Page::choice);
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_other)));
     }
 
@@ -395,14 +399,14 @@ private slots:
     void dropThatYieldsNothingChangesNothing()
     {
         auto window = launched();
-        DragDropView &view = *window->outlets().dragDropView;
+        DragDropView &view = *(&window->window().dropArea());
 
         QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(m_root.filePath("Applications/Utilities"))}));
         QTRY_VERIFY(!view.isSearching());
 
         QVERIFY(view.filesDropped().isEmpty());
         QVERIFY(!window->app.delegate().appLocation());
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window->window().currentPage(), Page::choice);
     }
 
     void droppingTheApplicationsFolderOnTheWindow()
@@ -414,8 +418,8 @@ private slots:
 
         // The drop is taken at once; the choice follows when the search ends.
         QVERIFY(dropOnWindow(*window, urls));
-        QVERIFY(window->outlets().dragDropView->isSearching());
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QVERIFY((&window->window().dropArea())->isSearching());
+        QCOMPARE(window->window().currentPage(), Page::choice);
 
         QTRY_VERIFY(window->app.delegate().appLocation().has_value());
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_product)));
@@ -430,7 +434,7 @@ private slots:
         const QString empty = m_root.filePath("Nothing here");
         QVERIFY(QDir().mkpath(empty + "/Documents"));
         auto window = launched(QLocale(QLocale::French, QLocale::France));
-        DragDropView &view = *window->outlets().dragDropView;
+        DragDropView &view = *(&window->window().dropArea());
         auto *message = window->app.window().findChild<QLabel *>(QStringLiteral("dropMessage"));
         QVERIFY(message);
         QVERIFY(!message->isVisible());
@@ -440,7 +444,7 @@ private slots:
         QVERIFY(message->isVisible());
         QCOMPARE(message->text(), window->app.strings().text("drop_nothing_found").arg(empty));
         QVERIFY(message->text().startsWith(QLatin1String("Aucun")));
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window->window().currentPage(), Page::choice);
 
         QVERIFY(dropOnWindow(*window, {QUrl::fromLocalFile(m_root.filePath("Applications"))}));
         QVERIFY(!message->isVisible());
@@ -464,7 +468,7 @@ private slots:
             QVERIFY(QDir().mkpath(large + QStringLiteral("/Folder %1/Tool %1.app").arg(i)));
         auto window = launched();
         QVERIFY(QTest::qWaitForWindowActive(&window->app.window()));
-        DragDropView &view = *window->outlets().dragDropView;
+        DragDropView &view = *(&window->window().dropArea());
         // Each look at a find takes a while, as on a slow disk.
         QSemaphore looked;
         view.setChoiceTest([&looked](const QUrl &) {
@@ -490,7 +494,7 @@ private slots:
         QVERIFY(!stop->isVisible());
         QVERIFY(looked.available() < 399);
         QTest::qWait(100);
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window->window().currentPage(), Page::choice);
         QVERIFY(!window->app.delegate().appLocation());
         QVERIFY(!window->app.window().findChild<QLabel *>(QStringLiteral("dropMessage"))->isVisible());
         QCOMPARE(window->app.window().findChild<QLabel *>(QStringLiteral("dropHint"))->text(),
@@ -504,7 +508,7 @@ private slots:
         QSemaphore tested;
         QSemaphore release;
         auto window = launched();
-        DragDropView &view = *window->outlets().dragDropView;
+        DragDropView &view = *(&window->window().dropArea());
         view.setChoiceTest([&tested, &release](const QUrl &) {
             tested.release();
             release.acquire();
@@ -651,7 +655,7 @@ private slots:
         QVERIFY(onRequestForm(*window));
         QTRY_VERIFY(panel.isNull());
 
-        Controls::selectPageAtIndex(*window->outlets().mainTabs, 0);
+        window->window().showPage(Page::choice);
         panel = openPanel(*window);
         QVERIFY(panel);
         QCOMPARE(panel->directory().path(), QFileInfo(m_productLast).absolutePath());
@@ -712,7 +716,7 @@ private slots:
 
         // The panel must be gone by the time the next screen shows.
         std::optional<bool> panelShownAtPageChange;
-        connect(window->outlets().mainTabs, &QStackedWidget::currentChanged, this,
+        connect(control<QStackedWidget>(window->window(), "mainTabs"), &QStackedWidget::currentChanged, this,
                 [&] { panelShownAtPageChange = panel && panel->isVisible(); });
 
         typeAndPress(*panel, bundle, Qt::Key_Return);
@@ -730,7 +734,7 @@ private slots:
     {
         auto window = launched();
         window->app.delegate().applicationChosen(QUrl::fromLocalFile(m_other));
-        QTest::mouseClick(window->outlets().messageBackButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window->window(), "messageBackButton"), Qt::LeftButton);
         const QPointer<ApplicationPanel> panel = openPanel(*window);
         QVERIFY(panel);
 
@@ -738,7 +742,7 @@ private slots:
 
         QVERIFY(!panel->isVisible());
         QCOMPARE(window->app.delegate().appLocation(), std::optional<QUrl>(QUrl::fromLocalFile(m_other)));
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window->window().currentPage(), Page::choice);
         QTRY_VERIFY(panel.isNull());
     }
 
@@ -753,7 +757,7 @@ private slots:
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->directory().path(), m_root.filePath("Applications"));
         QVERIFY(!window->app.delegate().appLocation());
-        QCOMPARE(window->outlets().mainTabs->currentIndex(), 0);
+        QCOMPARE(window->window().currentPage(), Page::choice);
 
         // Inside it, the bundle's bare name is enough.
         typeAndPress(*panel, QStringLiteral("Quorvane.app"), Qt::Key_Return);
