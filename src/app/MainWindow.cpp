@@ -109,6 +109,10 @@ QString MainWindow::address() const
 
 void MainWindow::setSending(bool sending)
 {
+    // One request at a time: while one is on its way, no other copy can be
+    // chosen, whichever way the choice page is reached.
+    m_ui->chooseButton->setEnabled(!sending);
+    m_ui->dragDropView->setAcceptDrops(!sending);
     // A form not made yet is idle already.
     if (sending || m_requestPage)
         requestPage().setSending(sending);

@@ -98,7 +98,9 @@ void RequestPage::setSending(bool sending)
 {
     Ui::RequestPage &ui = *m_ui;
     // The keyboard moves before the control it was on hides or turns off,
-    // so that it never wanders through the rest of the form.
+    // so that it never wanders through the rest of the form. Nothing that
+    // could start or change a request works meanwhile: the address, Send,
+    // and Change, which leads to another choice of the copy.
     if (sending) {
         ui.requestIndicator->setVisible(true);
         ui.requestStatus->setVisible(true);
@@ -110,10 +112,12 @@ void RequestPage::setSending(bool sending)
             ui.requestCancelButton->setFocus(Qt::OtherFocusReason);
         ui.requestEmailField->setEnabled(false);
         ui.requestSendButton->setEnabled(false);
+        ui.requestChosenCopy->changeButton()->setEnabled(false);
         return;
     }
     ui.requestEmailField->setEnabled(true);
     ui.requestSendButton->setEnabled(true);
+    ui.requestChosenCopy->changeButton()->setEnabled(true);
     if (ui.requestCancelButton->hasFocus()) {
         window()->activateWindow();
         focusAddress();

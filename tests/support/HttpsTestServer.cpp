@@ -6,6 +6,8 @@
 
 #include <sys/socket.h>
 
+#include <utility>
+
 namespace {
 
 const QByteArray headerEnd = QByteArrayLiteral("\r\n\r\n");
@@ -164,6 +166,9 @@ void HttpsTestServer::answer(QTcpSocket *socket)
         break;
     case ScriptedReply::Kind::neverAnswer:
         break;
+    case ScriptedReply::Kind::held:
+        m_held.append({socket, reply});
+        break;
     case ScriptedReply::Kind::garbage:
         socket->write("\x16\x03 this is not an HTTP response \x7f\r\n\r\n");
         m_pending.remove(socket);
@@ -194,6 +199,14 @@ void HttpsTestServer::answer(QTcpSocket *socket)
                 [this, socket] { continueEndlessAnswer(socket); });
         continueEndlessAnswer(socket);
         break;
+    }
+}
+
+void HttpsTestServer::releaseHeld()
+{
+    for (const auto &[socket, reply] : std::exchange(m_held, {})) {
+        if (socket)
+            socket->write(responseHead(reply, reply.body.size()) + reply.body);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslServer>
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,7 @@ struct ScriptedReply
         closeAfterRequest, // no answer: the connection is closed in good order
         endlessAnswer,     // status 200 and a JSON text that goes on and on
         trickle,           // status, headers, then the body one byte every trickleInterval
+        held,              // answers as respond does, once the test calls releaseHeld()
     };
 
     Kind kind = Kind::respond;
@@ -62,6 +64,8 @@ public:
     QString siteRoot() const;
 
     void setReplies(const QList<ScriptedReply> &replies) { m_replies = replies; }
+    // Sends the held answers: the service was slow, and answers now.
+    void releaseHeld();
     const QList<RecordedRequest> &requests() const { return m_requests; }
     // Connections whose TLS handshake completed.
     int connectionCount() const { return m_connectionCount; }
@@ -80,6 +84,7 @@ private:
     QSslServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<ScriptedReply> m_replies;
+    QList<std::pair<QPointer<QTcpSocket>, ScriptedReply>> m_held;
     QList<RecordedRequest> m_requests;
     int m_connectionCount = 0;
     qint64 m_endlessBytesWritten = 0;
