@@ -7,6 +7,7 @@
 #include "localization/Localizable.h"
 #include "request/SendResult.h"
 #include "ui_OutcomePage.h"
+#include "widgets/CopiedConfirmation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -148,6 +149,7 @@ OutcomePage::OutcomePage(const StringTable &strings, QWidget *parent)
     connect(m_ui->messageCloseButton, &QAbstractButton::clicked, this, [this] { window()->close(); });
     connect(m_ui->messageCopyButton, &QAbstractButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(technicalLines()); });
+    CopiedConfirmation::attach(*m_ui->messageCopyButton, localized("contact_dialog_copied"));
     // Escape goes back from the outcomes that have a way back.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, m_ui->messageBackButton, [back = m_ui->messageBackButton] {

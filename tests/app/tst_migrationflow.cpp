@@ -608,8 +608,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
         QVERIFY(run.control<QPushButton>("messageCopyButton")->isVisible());
         QGuiApplication::clipboard()->clear();
-        QTest::mouseClick(run.control<QPushButton>("messageCopyButton"), Qt::LeftButton);
+        auto *copy = run.control<QPushButton>("messageCopyButton");
+        const QString copyText = copy->text();
+        const int width = copy->width();
+        QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("HTTP Error\nHTTP 503"));
+        // It says so, as Copy Address does, without changing its width.
+        QCOMPARE(copy->text(), run.app.strings().text("contact_dialog_copied"));
+        QCOMPARE(copy->width(), width);
+        QTRY_COMPARE_WITH_TIMEOUT(copy->text(), copyText, patience);
     }
 
     void invalidAddressOpensAnAlert_data()
