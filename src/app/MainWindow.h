@@ -85,6 +85,9 @@ private:
     void setUpAccessibility();
     void setUpDropSearchFeedback();
     void showDropAreaSearching(bool searching);
+    // The line under the drop area, and what a screen reader hears of the
+    // last search; empty ones clear them.
+    void showDropMessage(const QString &shown, const QString &heard);
     void keepFocusOnShownPage();
     RequestPage &requestPage();
     OutcomePage &outcomePage();

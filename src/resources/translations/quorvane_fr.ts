@@ -228,6 +228,10 @@
         <translation>Recherche de Quorvane parmi les éléments déposés. Veuillez patienter ; un autre dépôt sera possible ensuite.</translation>
     </message>
     <message>
+        <source>a11y_drop_search_stopped</source>
+        <translation>Recherche arrêtée ; rien n’a été choisi.</translation>
+    </message>
+    <message>
         <source>a11y_choose_button_description</source>
         <translation>Ouvre une fenêtre dans laquelle vous choisissez l’application Quorvane installée</translation>
     </message>
@@ -370,6 +374,10 @@
     <message>
         <source>request_contents_summary</source>
         <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+    </message>
+    <message>
+        <source>request_contents_summary_no_receipt</source>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, votre langue et cette adresse, mais aucun reçu de l’App Store : cet exemplaire n’en contient aucun de lisible. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
     <message>
         <source>request_details</source>
