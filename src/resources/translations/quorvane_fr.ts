@@ -341,7 +341,7 @@
     </message>
     <message>
         <source>site_dialog_explanation</source>
-        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
     </message>
     <message>
         <source>site_dialog_title</source>
@@ -385,11 +385,11 @@
     </message>
     <message>
         <source>request_no_receipt</source>
-        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
+        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
     </message>
     <message>
         <source>request_chosen_copy</source>
-        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
+        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
     </message>
     <message>
         <source>request_change_copy</source>
