@@ -40,6 +40,31 @@ QString heardOnArrival(QWidget *widget)
         + accessibleText(widget, QAccessible::Description);
 }
 
+// Drags the folder over the drop area and drops it, as the file manager does.
+void dropFolder(DragDropView &view, const QString &folder)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder)});
+    const QPoint centre = view.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drop);
+}
+
+// Four rows: English and French, each with the flag off and on.
+void addRowsInBothLanguages(const char *flag, const char *off, const char *on)
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>(flag);
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+        const QString language = QLocale::languageToString(locale.language());
+        QTest::addRow("%s, %s", qPrintable(language), off) << locale << false;
+        QTest::addRow("%s, %s", qPrintable(language), on) << locale << true;
+    }
+}
+
 // The next widget that Tab would move to, visible or not.
 QWidget *nextTabStop(QWidget *widget)
 {
@@ -148,14 +173,7 @@ private slots:
         const QString idleDescription = accessibleText(&view, QAccessible::Description);
         const QString idleHint = hint->text();
         QTemporaryDir folder;
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(folder.path())});
-
-        const QPoint centre = view.rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &enter);
-        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &drop);
+        dropFolder(view, folder.path());
 
         QVERIFY(view.isSearching());
         QCOMPARE(accessibleText(&view, QAccessible::Description), app.strings().text("a11y_drop_area_searching"));
@@ -265,17 +283,7 @@ private slots:
     // What the drop area says while it looks, and when it found nothing or
     // was stopped, is heard once, as the keyboard moves to the control that
     // matters then: Stop while it looks, Choose after.
-    void whatTheDropAreaSaysIsHeardOnce_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<bool>("stopped");
-        for (const QLocale &locale :
-             {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
-            const QString language = QLocale::languageToString(locale.language());
-            QTest::addRow("%s, nothing found", qPrintable(language)) << locale << false;
-            QTest::addRow("%s, stopped", qPrintable(language)) << locale << true;
-        }
-    }
+    void whatTheDropAreaSaysIsHeardOnce_data() { addRowsInBothLanguages("stopped", "nothing found", "stopped"); }
 
     void whatTheDropAreaSaysIsHeardOnce()
     {
@@ -297,13 +305,7 @@ private slots:
             QThread::msleep(20);
             return false;
         });
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(folder.path())});
-        const QPoint centre = view.rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &enter);
-        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &drop);
+        dropFolder(view, folder.path());
         QVERIFY(view.isSearching());
         const StringTable &strings = app.strings();
         auto *stop = control<QPushButton>(app.window(), "dropStopButton");
@@ -326,17 +328,7 @@ private slots:
     // The form says as it comes up what a sighted customer reads on it: a
     // copy without a receipt is heard of once, with the field that takes
     // the keyboard, and the summary says what such a request carries.
-    void aCopyWithoutAReceiptIsHeardOfOnce_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<bool>("receipt");
-        for (const QLocale &locale :
-             {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
-            const QString language = QLocale::languageToString(locale.language());
-            QTest::addRow("%s, with a receipt", qPrintable(language)) << locale << true;
-            QTest::addRow("%s, without", qPrintable(language)) << locale << false;
-        }
-    }
+    void aCopyWithoutAReceiptIsHeardOfOnce_data() { addRowsInBothLanguages("receipt", "without", "with a receipt"); }
 
     void aCopyWithoutAReceiptIsHeardOfOnce()
     {
