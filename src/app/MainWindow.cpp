@@ -294,6 +294,7 @@ void MainWindow::setUpAccessibility()
     Ui::MainWindow &ui = *m_ui;
     ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
     showDropAreaSearching(false);
+    showDropMessage(QString(), QString());
 }
 
 void MainWindow::showDropAreaSearching(bool searching)

@@ -298,6 +298,8 @@ private slots:
         app.launch();
         QVERIFY(QTest::qWaitForWindowActive(&app.window()));
         DragDropView &view = app.window().dropArea();
+        QCOMPARE(accessibleText(control(app.window(), "chooseButton"), QAccessible::Description),
+                 app.strings().text("a11y_choose_button_description"));
         // Each look at a find takes a while, as on a slow disk.
         QSemaphore looked;
         view.setChoiceTest([&looked](const QUrl &) {
