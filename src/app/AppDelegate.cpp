@@ -91,13 +91,15 @@ void AppDelegate::chooseLocation(QObject *)
 
 void AppDelegate::sendRequest(QObject *)
 {
+    // One transfer at a time, whatever reaches this while one is running.
+    if (m_window->isSending())
+        return;
     if (!isValidEmail(m_window->address())) {
         Alert::beginWarningSheet(*m_window, localized("error_email_invalid"),
                                  localized("error_email_invalid_explanation"), localized("generic_ok"));
         return;
     }
     m_window->showFormNote(QString());
-    m_window->setSending(true);
     postMigrationRequest(m_window->address());
 }
 
@@ -182,7 +184,7 @@ void AppDelegate::postMigrationRequest(const QString &email)
 {
     // Every road from here ends on an outcome, or in the building of the
     // request and then its transfer (or the outcome that no transfer can
-    // start): the form never stays busy with nothing in flight.
+    // start): the form is busy only while something is in flight.
     const std::optional<QUrl> endpoint = migrationEndpoint(m_siteRoot);
     if (!endpoint || !m_appLocation) {
         showSendResult(
@@ -198,6 +200,8 @@ void AppDelegate::postMigrationRequest(const QString &email)
         return;
     }
     m_requestAddress = email;
+    // Busy from here until this send's own result, or its cancellation.
+    m_window->setSending(true);
     m_sender->send(*endpoint, collectRequestFields(*bundle, email, m_language), requestBoundary, m_transferTimeout);
 }
 
@@ -211,8 +215,11 @@ bool AppDelegate::cancelRequest()
 
 void AppDelegate::showOutcome(OutcomeKind kind, const QString &detail, const QString &note)
 {
+    // Not a send's end: a request on its way stays so, and its own result
+    // frees the form.
     m_window->showOutcome(kind, detail, note);
-    endSending();
+    if (!m_window->isSending())
+        m_window->showFormNote(QString());
 }
 
 void AppDelegate::showSendResult(const SendResult &result)

@@ -67,7 +67,8 @@ public:
     bool cancelRequest();
 
     // The note, when given, says in the user's words what happened beyond
-    // the kind's title and subtitle; the detail is the technical line.
+    // the kind's title and subtitle; the detail is the technical line. A
+    // send in progress stays so: only its own result ends it.
     void showOutcome(OutcomeKind kind, const QString &detail, const QString &note = QString());
 
     const std::optional<QUrl> &appLocation() const { return m_appLocation; }
@@ -76,7 +77,7 @@ public:
 private:
     void showSendResult(const SendResult &result);
     void showRequestForm();
-    // The form is idle again once an attempt ended.
+    // The form is idle again once a send ended.
     void endSending();
     QString localized(const char *key) const;
 

@@ -2,6 +2,7 @@
 
 #include "localization/Localizable.h"
 #include "platform/Workspace.h"
+#include "widgets/CopiedConfirmation.h"
 #include "widgets/ReadOnlyField.h"
 
 #include <QClipboard>
@@ -10,15 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// How long the copy button says the address was copied.
-constexpr int copiedShownMilliseconds = 2000;
-
-} // namespace
 
 ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidget *parent, Page kind)
     : QDialog(parent)
@@ -37,27 +30,14 @@ ContactDialog::ContactDialog(const QUrl &page, const StringTable &strings, QWidg
     explanation->setBuddy(address);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    const QString copyText = text("contact_dialog_copy");
-    const QString copiedText = text("contact_dialog_copied");
-    QPushButton *copy = buttons->addButton(copyText, QDialogButtonBox::ActionRole);
+    QPushButton *copy = buttons->addButton(text("contact_dialog_copy"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("contactCopyButton"));
     copy->setDefault(true);
-    // The button says for a moment that the copy was made, without changing
-    // its width.
-    copy->setText(copiedText);
-    const int copiedWidth = copy->sizeHint().width();
-    copy->setText(copyText);
-    copy->setMinimumWidth(std::max(copiedWidth, copy->sizeHint().width()));
-    auto *restore = new QTimer(copy);
-    restore->setSingleShot(true);
-    restore->setInterval(copiedShownMilliseconds);
-    connect(restore, &QTimer::timeout, copy, [copy, copyText] { copy->setText(copyText); });
-    connect(copy, &QPushButton::clicked, address, [address, copy, copiedText, restore] {
+    connect(copy, &QPushButton::clicked, address, [address] {
         QGuiApplication::clipboard()->setText(address->text());
         address->selectAll();
-        copy->setText(copiedText);
-        restore->start();
     });
+    CopiedConfirmation::attach(*copy, text("contact_dialog_copied"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);

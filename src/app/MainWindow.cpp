@@ -109,6 +109,10 @@ QString MainWindow::address() const
 
 void MainWindow::setSending(bool sending)
 {
+    // One request at a time: while one is on its way, no other copy can be
+    // chosen, whichever way the choice page is reached.
+    m_ui->chooseButton->setEnabled(!sending);
+    m_ui->dragDropView->setAcceptDrops(!sending);
     // A form not made yet is idle already.
     if (sending || m_requestPage)
         requestPage().setSending(sending);
@@ -213,18 +217,35 @@ void MainWindow::addPage(QWidget &page, QLabel &heading)
 void MainWindow::setUpDropSearchFeedback()
 {
     Ui::MainWindow &ui = *m_ui;
-    // A long search can be stopped, with the button or with Escape.
-    connect(ui.dropStopButton, &QAbstractButton::clicked, ui.dragDropView, &DragDropView::stopSearch);
-    auto *stop =
+    ui.dropStopButton->setAccessibleDescription(Localizable{"drop_searching"}.localized(m_strings));
+    // A long search can be stopped, with the button or with Escape; a
+    // screen reader hears that it was.
+    const auto stop = [this] {
+        if (!m_ui->dragDropView->isSearching())
+            return;
+        showDropMessage(QString(), Localizable{"a11y_drop_search_stopped"}.localized(m_strings));
+        m_ui->dragDropView->stopSearch();
+    };
+    connect(ui.dropStopButton, &QAbstractButton::clicked, this, stop);
+    auto *escape =
         new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageChoose, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(stop, &QShortcut::activated, ui.dragDropView, &DragDropView::stopSearch);
+    connect(escape, &QShortcut::activated, this, stop);
     // A drop in which nothing was found says so until the next one.
     connect(ui.dragDropView, &DragDropView::foundNothing, this, [this](const QList<QUrl> &dropped) {
         const QString where = dropped.isEmpty() ? QString() : QDir::toNativeSeparators(dropped.first().toLocalFile());
-        m_ui->dropMessage->setText(Localizable{"drop_nothing_found"}.localized(m_strings).arg(where));
-        m_ui->dropMessage->setVisible(true);
+        const QString message = Localizable{"drop_nothing_found"}.localized(m_strings).arg(where);
+        showDropMessage(message, message);
     });
-    connect(ui.mainTabs, &QStackedWidget::currentChanged, ui.dropMessage, &QWidget::hide);
+    connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this] { showDropMessage(QString(), QString()); });
+}
+
+void MainWindow::showDropMessage(const QString &shown, const QString &heard)
+{
+    // Heard with Choose, where the keyboard goes when a search ends.
+    m_ui->dropMessage->setText(shown);
+    m_ui->dropMessage->setVisible(!shown.isEmpty());
+    const QString choose = Localizable{"a11y_choose_button_description"}.localized(m_strings);
+    m_ui->chooseButton->setAccessibleDescription(heard.isEmpty() ? choose : heard + QLatin1Char(' ') + choose);
 }
 
 void MainWindow::keepFocusOnShownPage()
@@ -273,7 +294,7 @@ void MainWindow::setUpAccessibility()
     Ui::MainWindow &ui = *m_ui;
     ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
     showDropAreaSearching(false);
-    ui.chooseButton->setAccessibleDescription(Localizable{"a11y_choose_button_description"}.localized(m_strings));
+    showDropMessage(QString(), QString());
 }
 
 void MainWindow::showDropAreaSearching(bool searching)
@@ -289,8 +310,19 @@ void MainWindow::showDropAreaSearching(bool searching)
                                               QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
     ui.dropHint->setText(hint.localized(m_strings));
     ui.dropIcon->setEnabled(!searching);
-    ui.dropStopButton->setVisible(searching);
-    if (searching)
-        ui.dropMessage->hide();
     ui.dragDropView->setAccessibleDescription(description);
+    // The keyboard follows what can be done, and says why as it arrives:
+    // Stop while the search runs, then Choose again. It moves before Stop
+    // hides, so that it never passes through another control.
+    if (searching) {
+        showDropMessage(QString(), QString());
+        ui.dropStopButton->setVisible(true);
+        const QWidget *focus = focusWidget();
+        if (!focus || ui.pageChoose->isAncestorOf(focus))
+            ui.dropStopButton->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (ui.dropStopButton->hasFocus())
+        ui.chooseButton->setFocus(Qt::OtherFocusReason);
+    ui.dropStopButton->setVisible(false);
 }

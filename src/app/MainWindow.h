@@ -50,7 +50,9 @@ public:
     void focusPage(Page page);
 
     // The request form: the address as typed, and while a request is on
-    // its way the busy indicator and Cancel, with the address and Send off.
+    // its way the busy indicator and Cancel, with every control that could
+    // start or change a request off (the address, Send, Change, Choose and
+    // drops).
     QString address() const;
     void setSending(bool sending);
     bool isSending() const;
@@ -83,6 +85,9 @@ private:
     void setUpAccessibility();
     void setUpDropSearchFeedback();
     void showDropAreaSearching(bool searching);
+    // The line under the drop area, and what a screen reader hears of the
+    // last search; empty ones clear them.
+    void showDropMessage(const QString &shown, const QString &heard);
     void keepFocusOnShownPage();
     RequestPage &requestPage();
     OutcomePage &outcomePage();

@@ -7,6 +7,7 @@
 #include "localization/Localizable.h"
 #include "request/SendResult.h"
 #include "ui_OutcomePage.h"
+#include "widgets/CopiedConfirmation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -79,8 +80,10 @@ OutcomeLayout failureLayout(FailureCause cause)
     case FailureCause::serviceError:
     case FailureCause::unreadable:
         return {Localizable{"error_service_failed"}, std::nullopt, {contact, back, tryAgain}, back, Page::request};
-    case FailureCause::none:
     case FailureCause::unreachable:
+        // The note says what to do: said once, with nothing after it.
+        return {Localizable{"error_invalid_request"}, std::nullopt, {contact, back, tryAgain}, tryAgain, Page::request};
+    case FailureCause::none:
     case FailureCause::insecure:
     case FailureCause::notSent:
         break;
@@ -131,6 +134,7 @@ struct OutcomePage::Outcome
     QString note;
     FailureCause cause = FailureCause::none;
     QString supportLine = {};
+    bool detailIsReason = false; // the service's own words: heard with the rest
 };
 
 OutcomePage::OutcomePage(const StringTable &strings, QWidget *parent)
@@ -148,6 +152,7 @@ OutcomePage::OutcomePage(const StringTable &strings, QWidget *parent)
     connect(m_ui->messageCloseButton, &QAbstractButton::clicked, this, [this] { window()->close(); });
     connect(m_ui->messageCopyButton, &QAbstractButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(technicalLines()); });
+    CopiedConfirmation::attach(*m_ui->messageCopyButton, localized("contact_dialog_copied"));
     // Escape goes back from the outcomes that have a way back.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, m_ui->messageBackButton, [back = m_ui->messageBackButton] {
@@ -186,11 +191,12 @@ QPushButton *OutcomePage::show(const SendResult &result, const QString &address)
                      localized("success_sent_to").arg(address)});
     }
     // The service's own words are on the detail line, once.
+    const bool reasonGiven = result.cause == FailureCause::refused && !result.serviceMessage.trimmed().isEmpty();
     const char *explanation = failureExplanationKey(result.cause);
-    if (result.cause == FailureCause::refused && result.serviceMessage.trimmed().isEmpty())
+    if (result.cause == FailureCause::refused && !reasonGiven)
         explanation = "failure_refused_without_reason";
     return fill({OutcomeKind::invalidRequest, result.detail, explanation ? localized(explanation) : QString(),
-                 result.cause, result.supportLine});
+                 result.cause, result.supportLine, reasonGiven});
 }
 
 QPushButton *OutcomePage::fill(const Outcome &outcome)
@@ -216,6 +222,9 @@ QPushButton *OutcomePage::fill(const Outcome &outcome)
         if (!label->isHidden())
             words.append(label->text());
     }
+    // A refusal's reason is what the note points to: it follows it.
+    if (outcome.detailIsReason && !m_ui->messageErrorField->isHidden())
+        words.append(m_ui->messageErrorField->text());
     const std::tuple<OutcomeButton, QPushButton *, QString> buttons[] = {
         {OutcomeButton::contact, m_ui->messageContactButton, localized("a11y_contact_button_description")},
         {OutcomeButton::back, m_ui->messageBackButton, localized("a11y_back_button_description")},

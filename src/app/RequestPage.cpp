@@ -1,6 +1,7 @@
 #include "app/RequestPage.h"
 
 #include "app/AppDelegate.h"
+#include "app/ChosenCopyView.h"
 #include "app/MainWindow.h"
 #include "app/RequestContentsView.h"
 #include "localization/InterfaceLocalizer.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QStringList>
 
 RequestPage::RequestPage(const StringTable &strings, const QLocale &locale, QWidget *parent)
     : QWidget(parent)
@@ -98,7 +100,9 @@ void RequestPage::setSending(bool sending)
 {
     Ui::RequestPage &ui = *m_ui;
     // The keyboard moves before the control it was on hides or turns off,
-    // so that it never wanders through the rest of the form.
+    // so that it never wanders through the rest of the form. Nothing that
+    // could start or change a request works meanwhile: the address, Send,
+    // and Change, which leads to another choice of the copy.
     if (sending) {
         ui.requestIndicator->setVisible(true);
         ui.requestStatus->setVisible(true);
@@ -110,10 +114,12 @@ void RequestPage::setSending(bool sending)
             ui.requestCancelButton->setFocus(Qt::OtherFocusReason);
         ui.requestEmailField->setEnabled(false);
         ui.requestSendButton->setEnabled(false);
+        ui.requestChosenCopy->changeButton()->setEnabled(false);
         return;
     }
     ui.requestEmailField->setEnabled(true);
     ui.requestSendButton->setEnabled(true);
+    ui.requestChosenCopy->changeButton()->setEnabled(true);
     if (ui.requestCancelButton->hasFocus()) {
         window()->activateWindow();
         focusAddress();
@@ -132,14 +138,32 @@ void RequestPage::showNote(const QString &note)
 {
     m_ui->requestNote->setText(note);
     m_ui->requestNote->setHidden(note.isEmpty());
-    // Read with the field the keyboard comes back to.
-    const QString field = Localizable{"a11y_email_field_description"}.localized(m_strings);
-    m_ui->requestEmailField->setAccessibleDescription(note.isEmpty() ? field : note + QLatin1Char(' ') + field);
+    describeAddressField();
 }
 
 void RequestPage::showCopy(const QUrl &bundle)
 {
-    m_ui->requestChosenCopy->showCopy(bundle, Locale::languageCode(m_locale));
+    ChosenCopyView &copy = *m_ui->requestChosenCopy;
+    copy.showCopy(bundle, Locale::languageCode(m_locale));
+    // What is sent, as it is: a copy without a receipt sends none.
+    m_ui->requestContentsSummary->setText(
+        Localizable{copy.warnsOfMissingReceipt() ? "request_contents_summary_no_receipt" : "request_contents_summary"}
+            .localized(m_strings));
+    describeAddressField();
+}
+
+void RequestPage::describeAddressField()
+{
+    // What the form says beyond its fixed texts is read with the field the
+    // keyboard comes to: the last send's note, and the warning of a copy
+    // without a receipt.
+    QStringList words;
+    if (!m_ui->requestNote->isHidden())
+        words.append(m_ui->requestNote->text());
+    if (m_ui->requestChosenCopy->warnsOfMissingReceipt())
+        words.append(Localizable{"request_no_receipt"}.localized(m_strings));
+    words.append(Localizable{"a11y_email_field_description"}.localized(m_strings));
+    m_ui->requestEmailField->setAccessibleDescription(words.join(QLatin1Char(' ')));
 }
 
 bool RequestPage::showsContents() const

@@ -51,6 +51,7 @@ signals:
 
 private:
     void toggleContents(bool shown);
+    void describeAddressField();
 
     const std::unique_ptr<Ui::RequestPage> m_ui;
     const StringTable &m_strings;

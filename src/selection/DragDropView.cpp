@@ -48,12 +48,14 @@ void DragDropView::searchFinished(const DropChoice &choice)
 {
     m_filesDropped = choice.files;
     unsetCursor();
-    emit searchingChanged(false);
-    // A drop that yields nothing leaves the delegate alone; the user hears of it.
+    // A drop that yields nothing leaves the delegate alone; the user hears
+    // of it as the search ends, not after.
     if (!choice.chosen) {
         emit foundNothing(m_searched);
+        emit searchingChanged(false);
         return;
     }
+    emit searchingChanged(false);
     if (auto *receiver = qobject_cast<DragDropViewDelegate *>(m_delegate.data()))
         receiver->didDropFiles(m_filesDropped, *choice.chosen);
 }

@@ -2,21 +2,27 @@
 #include "app/ContactDialog.h"
 #include "app/MigratorApplication.h"
 #include "app/RequestContentsView.h"
+#include "request/SendResult.h"
 #include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowControls.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
+
+Q_DECLARE_METATYPE(SendResult)
 
 namespace {
 
@@ -24,6 +30,39 @@ QString accessibleText(QWidget *widget, QAccessible::Text kind)
 {
     QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
     return interface ? interface->text(kind) : QString();
+}
+
+// What a screen reader says as the keyboard arrives on the widget: its
+// accessible name, then its description.
+QString heardOnArrival(QWidget *widget)
+{
+    return accessibleText(widget, QAccessible::Name) + QLatin1Char(' ')
+        + accessibleText(widget, QAccessible::Description);
+}
+
+// Drags the folder over the drop area and drops it, as the file manager does.
+void dropFolder(DragDropView &view, const QString &folder)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder)});
+    const QPoint centre = view.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drop);
+}
+
+// Four rows: English and French, each with the flag off and on.
+void addRowsInBothLanguages(const char *flag, const char *off, const char *on)
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>(flag);
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+        const QString language = QLocale::languageToString(locale.language());
+        QTest::addRow("%s, %s", qPrintable(language), off) << locale << false;
+        QTest::addRow("%s, %s", qPrintable(language), on) << locale << true;
+    }
 }
 
 // The next widget that Tab would move to, visible or not.
@@ -114,14 +153,7 @@ private slots:
         const QString idleDescription = accessibleText(&view, QAccessible::Description);
         const QString idleHint = hint->text();
         QTemporaryDir folder;
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(folder.path())});
-
-        const QPoint centre = view.rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &enter);
-        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&view, &drop);
+        dropFolder(view, folder.path());
 
         QVERIFY(view.isSearching());
         QCOMPARE(accessibleText(&view, QAccessible::Description), app.strings().text("a11y_drop_area_searching"));
@@ -178,6 +210,129 @@ private slots:
                 QVERIFY2(!accessibleText(button, QAccessible::Description).contains(title),
                          qPrintable(button->objectName()));
         }
+    }
+
+    // A failed send is read once, as the keyboard arrives on its primary
+    // button: what happened, the service's reason when it gave one, and
+    // what to do, each once.
+    void aFailedSendIsAnnouncedOnce_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<SendResult>("result");
+        QTest::addColumn<QStringList>("heard"); // after the title: keys of the string table, or the text itself
+        for (const QLocale &locale :
+             {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+            const QString language = QLocale::languageToString(locale.language());
+            QTest::addRow("%s, refused with a reason", qPrintable(language))
+                << locale
+                << SendResult{.detail = "Error 403: This receipt was already used",
+                              .cause = FailureCause::refused,
+                              .serviceMessage = "This receipt was already used",
+                              .supportLine = "HTTP 200, service status 403"}
+                << QStringList{"failure_refused", "Error 403: This receipt was already used"};
+            QTest::addRow("%s, unreachable", qPrintable(language))
+                << locale
+                << SendResult{.detail = "Could not connect to the server",
+                              .cause = FailureCause::unreachable,
+                              .supportLine = "connection refused"}
+                << QStringList{"failure_unreachable"};
+        }
+    }
+
+    void aFailedSendIsAnnouncedOnce()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(SendResult, result);
+        QFETCH(QStringList, heard);
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        app.window().showSendResult(result, QString());
+
+        const QString title = control<QLabel>(app.window(), "messageTitle")->text();
+        QStringList expected{title + '.'};
+        for (const QString &words : std::as_const(heard))
+            expected.append(app.strings().text(words) != words ? app.strings().text(words) : words);
+        QCOMPARE(accessibleText(QApplication::focusWidget(), QAccessible::Description), expected.join(' '));
+        const QString arrival = heardOnArrival(QApplication::focusWidget());
+        for (const QString &words : std::as_const(expected))
+            QCOMPARE(arrival.count(words), 1);
+    }
+
+    // What the drop area says while it looks, and when it found nothing or
+    // was stopped, is heard once, as the keyboard moves to the control that
+    // matters then: Stop while it looks, Choose after.
+    void whatTheDropAreaSaysIsHeardOnce_data() { addRowsInBothLanguages("stopped", "nothing found", "stopped"); }
+
+    void whatTheDropAreaSaysIsHeardOnce()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, stopped);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Documents")));
+        for (int i = 0; stopped && i < 400; ++i)
+            QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Folder %1/Tool %1.app").arg(i)));
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        DragDropView &view = app.window().dropArea();
+        QCOMPARE(accessibleText(control(app.window(), "chooseButton"), QAccessible::Description),
+                 app.strings().text("a11y_choose_button_description"));
+        // Each look at a find takes a while, as on a slow disk.
+        QSemaphore looked;
+        view.setChoiceTest([&looked](const QUrl &) {
+            looked.release();
+            QThread::msleep(20);
+            return false;
+        });
+        dropFolder(view, folder.path());
+        QVERIFY(view.isSearching());
+        const StringTable &strings = app.strings();
+        auto *stop = control<QPushButton>(app.window(), "dropStopButton");
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QCOMPARE(heardOnArrival(stop).count(strings.text("drop_searching")), 1);
+        if (stopped) {
+            QVERIFY(looked.tryAcquire(1, 5000));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!view.isSearching());
+
+        const QString nothingFound = strings.text("drop_nothing_found").arg(QDir::toNativeSeparators(folder.path()));
+        const QString heard = heardOnArrival(QApplication::focusWidget());
+        QCOMPARE(heard.count(nothingFound), stopped ? 0 : 1);
+        QCOMPARE(heard.count(strings.text("a11y_drop_search_stopped")), stopped ? 1 : 0);
+        QVERIFY(strings.text("a11y_drop_search_stopped") != QLatin1String("a11y_drop_search_stopped"));
+        QCOMPARE(QApplication::focusWidget(), control(app.window(), "chooseButton"));
+    }
+
+    // The form says as it comes up what a sighted customer reads on it: a
+    // copy without a receipt is heard of once, with the field that takes
+    // the keyboard, and the summary says what such a request carries.
+    void aCopyWithoutAReceiptIsHeardOfOnce_data() { addRowsInBothLanguages("receipt", "without", "with a receipt"); }
+
+    void aCopyWithoutAReceiptIsHeardOfOnce()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, receipt);
+        QTemporaryDir folder;
+        const QString product = BundleFixture::makeApp(
+            folder.path(), QStringLiteral("Quorvane.app"), BundleFixture::quorvaneInfo(), BundleFixture::Format::Xml,
+            receipt ? std::optional(QByteArray("\x30\x82 receipt")) : std::nullopt);
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        app.delegate().applicationChosen(QUrl::fromLocalFile(product));
+
+        const StringTable &strings = app.strings();
+        QCOMPARE(QApplication::focusWidget(), control(app.window(), "requestEmailField"));
+        QCOMPARE(heardOnArrival(QApplication::focusWidget()).count(strings.text("request_no_receipt")),
+                 receipt ? 0 : 1);
+        const char *summary = receipt ? "request_contents_summary" : "request_contents_summary_no_receipt";
+        QVERIFY(strings.text(summary) != QLatin1String(summary));
+        QCOMPARE(control<QLabel>(app.window(), "requestContentsSummary")->text(), strings.text(summary));
     }
 
     // Sending is announced as the keyboard moves to Cancel, the one control

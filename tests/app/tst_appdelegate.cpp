@@ -137,9 +137,10 @@ private slots:
             QCOMPARE(!control<QPushButton>(window, name)->isHidden(), buttonsShown.contains(name));
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
         QCOMPARE(MainWindow::tag(*back), backTag < 0 ? Page::outcome : Page(backTag));
-        QVERIFY(!window.isSending());
-        QVERIFY(control<QPushButton>(window, "requestSendButton")->isEnabled());
-        QVERIFY(control<QLineEdit>(window, "requestEmailField")->isEnabled());
+        // Not a send's own end: the send stays busy until its result.
+        QVERIFY(window.isSending());
+        QVERIFY(!control<QPushButton>(window, "requestSendButton")->isEnabled());
+        QVERIFY(!control<QLineEdit>(window, "requestEmailField")->isEnabled());
     }
 
     void emptyDetailEmptiesTheDetailLine()
@@ -201,8 +202,6 @@ private slots:
         window.showPage(Page::request);
         auto *field = control<QLineEdit>(window, "requestEmailField");
         QTest::keyClicks(field, QStringLiteral("Ann@Example.org"));
-        window.setSending(true);
-        QVERIFY(!field->isEnabled());
 
         app.delegate().showOutcome(OutcomeKind::invalidRequest, QStringLiteral("HTTP Error"));
         QTest::mouseClick(control<QPushButton>(window, "messageBackButton"), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "app/RequestContentsView.h"
 #include "platform/UserDefaults.h"
 #include "request/RequestFields.h"
+#include "selection/ApplicationPanel.h"
 #include "support/BundleFixture.h"
 #include "support/HttpsTestServer.h"
 #include "support/MultipartReader.h"
@@ -67,6 +68,36 @@ void pasteAndPressReturn(ProgramRun &run, const QString &address)
 QMessageBox *shownAlert(ProgramRun &run)
 {
     return run.window().findChild<QMessageBox *>();
+}
+
+// Clicks the control as a customer can: only while it shows and is enabled.
+void clickWhereAllowed(QAbstractButton *button)
+{
+    if (button && button->isVisible() && button->isEnabled())
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Chooses the bundle in the open panel, as a customer can: only when the
+// choice page offers Choose. The path is pasted: no completion list then
+// takes the Return.
+void chooseInPanel(ProgramRun &run, const QString &bundle)
+{
+    auto *choose = run.control<QPushButton>("chooseButton");
+    if (!choose->isVisible() || !choose->isEnabled())
+        return;
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QPointer<ApplicationPanel> panel;
+    for (ApplicationPanel *shown : run.window().findChildren<ApplicationPanel *>()) {
+        if (shown->isVisible())
+            panel = shown;
+    }
+    QVERIFY(panel);
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+    auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(bundle);
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel || !panel->isVisible(), patience);
 }
 
 } // namespace
@@ -383,6 +414,71 @@ private slots:
         QCOMPARE(shownValue("versionShort"), QStringLiteral("4.3"));
     }
 
+    // While a request is on its way, nothing the customer clicks starts
+    // another: the road that once reached the service twice, with a
+    // service slow to answer.
+    void oneTransferWhateverIsClickedMeanwhile()
+    {
+        ScriptedReply slow = ScriptedReply::json(200, accepted);
+        slow.kind = ScriptedReply::Kind::held;
+        service().setReplies({slow, ScriptedReply::json(200, accepted)});
+        QVariantMap otherInfo = BundleFixture::quorvaneInfo();
+        otherInfo.insert(QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.Other"));
+        const QString other = BundleFixture::makeApp(m_fixture->folder(), QStringLiteral("Other.app"), otherInfo);
+        ProgramRun run = m_fixture->launchOnTheForm();
+        QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
+        QVERIFY(run.isBusy());
+
+        clickWhereAllowed(run.control<QPushButton>("requestChangeButton"));
+        chooseInPanel(run, other);
+        clickWhereAllowed(run.control<QPushButton>("messageBackButton"));
+        chooseInPanel(run, product());
+        clickWhereAllowed(run.control<QPushButton>("requestSendButton"));
+        QTest::keyClick(run.addressField(), Qt::Key_Return);
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(service().requests().size(), 1);
+        QVERIFY(run.isBusy());
+
+        // The first request's own answer ends the busy state.
+        service().releaseHeldReplies();
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QVERIFY(run.isIdle());
+        QCOMPARE(service().requests().size(), 1);
+    }
+
+    // Another outcome shown while a request is on its way (the choice of
+    // a copy that is not the product) leaves the form busy: the transfer
+    // is still running, and only its own end frees the form.
+    void anotherOutcomeLeavesTheSendBusy()
+    {
+        ScriptedReply slow = ScriptedReply::json(200, accepted);
+        slow.kind = ScriptedReply::Kind::held;
+        service().setReplies({slow, ScriptedReply::json(200, accepted)});
+        const QString other = BundleFixture::makeApp(m_fixture->folder(), QStringLiteral("Other.app"), QVariantMap());
+        ProgramRun run = m_fixture->launchOnTheForm();
+        run.typeAndPressReturn(QStringLiteral("ann@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(service().requests().size(), 1, patience);
+
+        run.delegate().applicationChosen(QUrl::fromLocalFile(other));
+        QCOMPARE(run.window().currentPage(), Page::outcome);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("error_invalid_app"));
+        QVERIFY(run.window().isSending());
+        run.delegate().applicationChosen(QUrl::fromLocalFile(product()));
+        QCOMPARE(run.window().currentPage(), Page::request);
+        QVERIFY(run.isBusy());
+        run.delegate().sendRequest(run.control<QPushButton>("requestSendButton"));
+        QTest::qWait(300); // room for a request that must not come
+        QCOMPARE(service().requests().size(), 1);
+
+        service().releaseHeldReplies();
+        QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
+        QCOMPARE(run.control<QLabel>("messageTitle")->text(), run.app.strings().text("success_sent_message"));
+        QVERIFY(run.isIdle());
+    }
+
     void tryAgainSendsTheSameAddressAtOnce()
     {
         service().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
@@ -512,8 +608,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.window().currentPage(), Page::outcome, patience);
         QVERIFY(run.control<QPushButton>("messageCopyButton")->isVisible());
         QGuiApplication::clipboard()->clear();
-        QTest::mouseClick(run.control<QPushButton>("messageCopyButton"), Qt::LeftButton);
+        auto *copy = run.control<QPushButton>("messageCopyButton");
+        const QString copyText = copy->text();
+        const int width = copy->width();
+        QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("HTTP Error\nHTTP 503"));
+        // It says so, as Copy Address does, without changing its width.
+        QCOMPARE(copy->text(), run.app.strings().text("contact_dialog_copied"));
+        QCOMPARE(copy->width(), width);
+        QTRY_COMPARE_WITH_TIMEOUT(copy->text(), copyText, patience);
     }
 
     void invalidAddressOpensAnAlert_data()

@@ -150,6 +150,23 @@ private slots:
         QVERIFY(named);
     }
 
+    // French sets a narrow or plain no-break space before ":", ";", "?"
+    // and "!", so that the sign never starts a line of its own.
+    void frenchPunctuationKeepsItsSpace()
+    {
+        const auto catalogue = readCatalogue(sourceDir + QStringLiteral("/src/resources/translations/quorvane_fr.ts"));
+        QVERIFY(!catalogue.isEmpty());
+        static const QRegularExpression breakable(QStringLiteral(R"(\s[:;?!](\s|$))"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+        for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it) {
+            for (const auto &match : breakable.globalMatch(it->text)) {
+                const QChar space = match.captured().at(0);
+                QVERIFY2(space == QChar(0x00a0) || space == QChar(0x202f),
+                         qPrintable("fr: " + it.key() + " may break before “" + match.captured().at(1) + "”"));
+            }
+        }
+    }
+
     void bothLanguagesHaveTheSameKeysAndPlaceholders()
     {
         const QString folder = sourceDir + "/src/resources/translations/";

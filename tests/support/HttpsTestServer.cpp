@@ -6,6 +6,8 @@
 
 #include <sys/socket.h>
 
+#include <utility>
+
 namespace {
 
 const QByteArray headerEnd = QByteArrayLiteral("\r\n\r\n");
@@ -203,8 +205,10 @@ void HttpsTestServer::answer(QTcpSocket *socket)
 
 void HttpsTestServer::releaseHeldReplies()
 {
-    for (const auto &[socket, reply] : std::exchange(m_held, {}))
-        socket->write(responseHead(reply, reply.body.size()) + reply.body);
+    for (const auto &[socket, reply] : std::exchange(m_held, {})) {
+        if (socket)
+            socket->write(responseHead(reply, reply.body.size()) + reply.body);
+    }
 }
 
 void HttpsTestServer::continueEndlessAnswer(QTcpSocket *socket)

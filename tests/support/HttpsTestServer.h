@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslServer>
 #include <QString>
 #include <QUrl>
@@ -83,7 +84,7 @@ private:
     QSslServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<ScriptedReply> m_replies;
-    QList<std::pair<QTcpSocket *, ScriptedReply>> m_held;
+    QList<std::pair<QPointer<QTcpSocket>, ScriptedReply>> m_held;
     QList<RecordedRequest> m_requests;
     int m_connectionCount = 0;
     qint64 m_endlessBytesWritten = 0;

@@ -1,5 +1,6 @@
 #include "support/WindowFixture.h"
 
+#include "selection/DragDropView.h"
 #include "support/BundleFixture.h"
 #include "support/TestCertificate.h"
 
@@ -50,13 +51,17 @@ void ProgramRun::typeAndPressReturn(const QString &address)
 bool ProgramRun::isBusy()
 {
     return window().isSending() && !addressField()->isEnabled()
-        && !control<QPushButton>("requestSendButton")->isEnabled();
+        && !control<QPushButton>("requestSendButton")->isEnabled()
+        && !control<QPushButton>("requestChangeButton")->isEnabled()
+        && !control<QPushButton>("chooseButton")->isEnabled() && !window().dropArea().acceptDrops();
 }
 
 bool ProgramRun::isIdle()
 {
     return !window().isSending() && addressField()->isEnabled()
-        && control<QPushButton>("requestSendButton")->isEnabled();
+        && control<QPushButton>("requestSendButton")->isEnabled()
+        && control<QPushButton>("requestChangeButton")->isEnabled() && control<QPushButton>("chooseButton")->isEnabled()
+        && window().dropArea().acceptDrops();
 }
 
 WindowFixture::WindowFixture()

@@ -36,8 +36,8 @@ public:
     // the product leads to the form.
     void drop(const QString &bundle);
     void typeAndPressReturn(const QString &address);
-    // The form while a request is on its way: busy indicator, the address
-    // and Send off; idle: the opposite.
+    // The window while a request is on its way: busy indicator; the
+    // address, Send, Change, Choose and drops off. Idle: the opposite.
     bool isBusy();
     bool isIdle();
 

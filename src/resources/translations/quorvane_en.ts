@@ -232,6 +232,10 @@
         <translation>Looking for Quorvane among the dropped items. Please wait; another drop is possible once this is done.</translation>
     </message>
     <message>
+        <source>a11y_drop_search_stopped</source>
+        <translation>Search stopped; nothing was chosen.</translation>
+    </message>
+    <message>
         <source>a11y_choose_button_description</source>
         <translation>Opens a dialog in which you choose the installed Quorvane application</translation>
     </message>
@@ -374,6 +378,10 @@
     <message>
         <source>request_contents_summary</source>
         <translation>The request carries the name and versions of your copy of Quorvane, its App Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</translation>
+    </message>
+    <message>
+        <source>request_contents_summary_no_receipt</source>
+        <translation>The request carries the name and versions of your copy of Quorvane, your language and this address, but no App Store receipt: this copy holds none that can be read. Nothing is stored on this computer but the fact that the request was accepted.</translation>
     </message>
     <message>
         <source>request_details</source>

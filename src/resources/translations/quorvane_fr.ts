@@ -232,6 +232,10 @@
         <translation>Recherche de Quorvane parmi les éléments déposés. Veuillez patienter ; un autre dépôt sera possible ensuite.</translation>
     </message>
     <message>
+        <source>a11y_drop_search_stopped</source>
+        <translation>Recherche arrêtée ; rien n’a été choisi.</translation>
+    </message>
+    <message>
         <source>a11y_choose_button_description</source>
         <translation>Ouvre une fenêtre dans laquelle vous choisissez l’application Quorvane installée</translation>
     </message>
@@ -341,7 +345,7 @@
     </message>
     <message>
         <source>site_dialog_explanation</source>
-        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
     </message>
     <message>
         <source>site_dialog_title</source>
@@ -376,16 +380,20 @@
         <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
     <message>
+        <source>request_contents_summary_no_receipt</source>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, votre langue et cette adresse, mais aucun reçu de l’App Store : cet exemplaire n’en contient aucun de lisible. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+    </message>
+    <message>
         <source>request_details</source>
         <translation>Dé&amp;tails</translation>
     </message>
     <message>
         <source>request_no_receipt</source>
-        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
+        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
     </message>
     <message>
         <source>request_chosen_copy</source>
-        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
+        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
     </message>
     <message>
         <source>request_change_copy</source>

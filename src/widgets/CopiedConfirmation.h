@@ -1,0 +1,14 @@
+#pragma once
+
+class QAbstractButton;
+class QString;
+
+namespace CopiedConfirmation {
+
+// After each click, the button says for a moment that the copy was made
+// ("Copied"), then offers to copy again; its width stays the same, and a
+// screen reader hears the new text as the focused button's new name.
+// Connect the copying itself to the button before calling this.
+void attach(QAbstractButton &button, const QString &copiedText);
+
+} // namespace CopiedConfirmation
