@@ -3,12 +3,18 @@
 #include "selection/ApplicationPanel.h"
 #include "support/BundleFixture.h"
 #include "support/HttpsTestServer.h"
+#include "support/ScreenReaderView.h"
+#include "support/SystemKeyboard.h"
 #include "support/TestCertificate.h"
 #include "support/TestEnvironment.h"
+#include "widgets/KeyRepeatGuard.h"
 
+#include <QAccessible>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,47 +23,30 @@
 
 // The window driven by the keyboard alone, with key events delivered as the
 // windowing system delivers them (to the active window, then its focus
-// widget), held keys included: a held key arrives as one press, repeated
-// presses marked as auto-repeat, and one release. A local HTTPS server
-// counts the requests that reach it.
+// widget), held keys included, and through a screen reader when the test
+// scripts start one. A local HTTPS server counts the requests that reach it.
 namespace {
 
-constexpr int patience = 30000;    // ms; only a bound for a hung test, never a measurement
-constexpr int repeatInterval = 30; // ms, as a desktop repeats a held key
+constexpr int patience = 30000; // ms; only a bound for a hung test, never a measurement
 
 const QByteArray accepted = R"({"status":200,"error":""})";
+const QByteArray refused = R"({"status":403,"error":"This receipt was already used"})";
 
-// A key event from the windowing system, to whichever window is active.
-void keyEvent(QEvent::Type type, Qt::Key key, bool autoRepeat = false)
+// Records the pages the browser was asked to open.
+class BrowserRecorder : public QObject
 {
-    QWindow *window = QGuiApplication::focusWindow();
-    QVERIFY(window);
-    const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
-        : key == Qt::Key_Space                 ? QStringLiteral(" ")
-        : key == Qt::Key_Escape                ? QStringLiteral("\x1b")
-                                               : QString();
-    // What QTest does for a window, with the auto-repeat flag it leaves off.
-    qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, autoRepeat);
-    QCoreApplication::processEvents();
-}
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
-// One physical press: down and up.
-void press(Qt::Key key)
+// Longer than the guard waits, after a page change, before Return acts
+// without another key pressed first.
+void letThePageSettle()
 {
-    keyEvent(QEvent::KeyPress, key);
-    keyEvent(QEvent::KeyRelease, key);
-}
-
-// A key held down for the given number of repeats, the events between the
-// repeats handled as they come.
-void hold(Qt::Key key, int repeats)
-{
-    keyEvent(QEvent::KeyPress, key);
-    for (int i = 0; i < repeats; ++i) {
-        QTest::qWait(repeatInterval);
-        keyEvent(QEvent::KeyPress, key, true);
-    }
-    keyEvent(QEvent::KeyRelease, key);
+    QTest::qWait(int(KeyRepeatGuard::settleTime.count()) + 100);
 }
 
 } // namespace
@@ -74,6 +63,8 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
         m_certificate.trustInThisProcess();
+        if (SystemKeyboard::screenReaderListening())
+            QVERIFY2(m_keyboard.waitForTheScreenReader(), "no screen reader hears the keys");
     }
 
     void init()
@@ -115,16 +106,17 @@ private slots:
         QFETCH(int, page);
         m_server->setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        m_keyboard.type(QStringLiteral("ann@example.org"));
 
         // Held for as long as the answer takes, and longer.
-        keyEvent(QEvent::KeyPress, Qt::Key_Return);
+        QVERIFY(m_keyboard.send(QEvent::KeyPress, Qt::Key_Return));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
         for (int i = 0; i < 40; ++i) {
-            QTest::qWait(repeatInterval);
-            keyEvent(QEvent::KeyPress, Qt::Key_Return, true);
+            QTest::qWait(SystemKeyboard::repeatInterval);
+            m_keyboard.repeat(Qt::Key_Return);
         }
-        keyEvent(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(m_keyboard.send(QEvent::KeyRelease, Qt::Key_Return));
+        QVERIFY(m_keyboard.waitUntilDelivered());
 
         QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), page, patience);
         QTest::qWait(300); // room for a request that must not come
@@ -136,37 +128,53 @@ private slots:
             QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
     }
 
-    // X11 repeats a held key as pairs of release and press with one
-    // timestamp, which Qt does not always mark as repeats: those presses
-    // are repeats all the same.
-    void repeatsAsReleaseAndPressPairsSendOnce()
+    // Two Returns in quick succession: the answer comes between them, and
+    // the second one reaches the outcome page (late, behind a screen
+    // reader, or simply after a fast answer). It was meant for the form:
+    // it neither closes the window, nor goes back, nor opens the browser.
+    // A Return pressed once the page had time to be seen acts as usual.
+    void aSecondQuickReturnLeavesTheNextPageAlone_data()
     {
-        m_server->setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
-        chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
-        const auto send = [](QEvent::Type type, ulong timestamp) {
-            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            event.setTimestamp(timestamp);
-            QApplication::sendEvent(QApplication::focusWidget(), &event);
-        };
-        ulong time = 1000000;
-        send(QEvent::KeyPress, time);
-        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
-        for (int i = 0; i < 40; ++i) {
-            QTest::qWait(repeatInterval);
-            time += repeatInterval;
-            send(QEvent::KeyRelease, time);
-            send(QEvent::KeyPress, time);
-        }
-        send(QEvent::KeyRelease, time + 5);
-        QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<QString>("focused"); // the outcome's first button
+        QTest::newRow("sent: Close") << QList{ScriptedReply::json(200, accepted)} << "messageCloseButton";
+        QTest::newRow("service error: Back") << QList{ScriptedReply::json(503, "busy")} << "messageBackButton";
+        QTest::newRow("refused: Contact") << QList{ScriptedReply::json(200, refused)} << "messageContactButton";
+    }
 
-        // A new press, after its own release, is a press.
-        QTest::qWait(100);
-        send(QEvent::KeyPress, time + 400);
-        QCOMPARE(outlets().mainTabs->currentIndex(), 1); // Back, the primary button
+    void aSecondQuickReturnLeavesTheNextPageAlone()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(QString, focused);
+        BrowserRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        const auto noBrowser = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        m_server->setReplies(replies);
+        chooseTheProduct();
+        m_keyboard.type(QStringLiteral("ann@example.org"));
+
+        m_keyboard.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        m_keyboard.press(Qt::Key_Return);
+
+        QTest::qWait(300); // room for anything that must not happen
+        QVERIFY(m_app->window().isVisible());
+        QCOMPARE(outlets().mainTabs->currentIndex(), 2);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(browser.opened, QList<QUrl>());
+        QCOMPARE(m_server->requests().size(), 1);
+
+        // Pressed again once the page could be read: the button acts.
+        letThePageSettle();
+        m_keyboard.press(Qt::Key_Return);
+        if (focused == "messageCloseButton")
+            QTRY_VERIFY_WITH_TIMEOUT(!m_app->window().isVisible(), patience);
+        else if (focused == "messageBackButton")
+            QCOMPARE(outlets().mainTabs->currentIndex(), 1);
+        else
+            QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     // Key events that widgets make themselves (a menu, a file dialog) carry
@@ -175,7 +183,7 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        m_keyboard.type(QStringLiteral("ann@example.org"));
         for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
             QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QCOMPARE(event.timestamp(), quint64(0));
@@ -190,22 +198,22 @@ private slots:
     {
         m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
-        press(Qt::Key_Return);
+        m_keyboard.type(QStringLiteral("ann@example.org"));
+        m_keyboard.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
         QCOMPARE(QApplication::focusWidget(), outlets().requestCancelButton.data());
         QVERIFY(!outlets().requestCancelButton->autoDefault());
 
         for (int i = 0; i < 3; ++i) {
             QTest::qWait(150);
-            press(Qt::Key_Return);
+            m_keyboard.press(Qt::Key_Return);
         }
         QTest::qWait(300); // room for a request that must not come
         QVERIFY(Controls::isAnimating(*outlets().requestIndicator));
         QVERIFY(outlets().requestCancelButton->isVisible());
         QCOMPARE(m_server->requests().size(), 1);
 
-        press(Qt::Key_Escape);
+        m_keyboard.press(Qt::Key_Escape);
         QVERIFY(!Controls::isAnimating(*outlets().requestIndicator));
         QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
         QVERIFY(outlets().requestNote->isVisible());
@@ -229,17 +237,17 @@ private slots:
         QFETCH(bool, viaBackButton);
         m_server->setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
-        press(Qt::Key_Return);
+        m_keyboard.type(QStringLiteral("ann@example.org"));
+        m_keyboard.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(outlets().mainTabs->currentIndex(), 2, patience);
         if (viaBackButton) // a service error offers Back first
             QCOMPARE(QApplication::focusWidget(), outlets().messageBackButton.data());
-        press(key);
+        m_keyboard.press(key);
 
         QCOMPARE(outlets().mainTabs->currentIndex(), 1);
         QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
         QCOMPARE(outlets().requestEmailField->selectedText(), QStringLiteral("ann@example.org"));
-        press(Qt::Key_Space);
+        m_keyboard.press(Qt::Key_Space);
         QCOMPARE(outlets().requestEmailField->text(), QStringLiteral(" "));
         QCOMPARE(outlets().mainTabs->currentIndex(), 1);
         QTest::qWait(300); // room for a request that must not come
@@ -269,21 +277,21 @@ private slots:
         QFETCH(QStringList, back);
         m_server->setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(outlets().requestEmailField, QStringLiteral("ann@example.org"));
+        m_keyboard.type(QStringLiteral("ann@example.org"));
         QStringList path;
         connect(qApp, &QApplication::focusChanged, this, [&path](QWidget *, QWidget *now) {
             if (now)
                 path.append(now->objectName());
         });
 
-        press(Qt::Key_Return);
+        m_keyboard.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
         QTRY_COMPARE_WITH_TIMEOUT(path, toOutcome, patience);
         QTest::qWait(100);
         QCOMPARE(path, toOutcome);
         QVERIFY(QApplication::focusWidget()->isVisible());
         path.clear();
-        press(Qt::Key_Escape);
+        m_keyboard.press(Qt::Key_Escape);
         QCOMPARE(path, back);
         QVERIFY(QApplication::focusWidget()->isVisible());
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
@@ -298,7 +306,8 @@ private slots:
                                    {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
         m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
         QCOMPARE(outlets().mainTabs->currentIndex(), 2);
-        press(Qt::Key_Return); // Back is the primary button
+        letThePageSettle();
+        m_keyboard.press(Qt::Key_Return); // Back is the primary button
         QCOMPARE(outlets().mainTabs->currentIndex(), 0);
         QCOMPARE(QApplication::focusWidget(), chooseButton());
     }
@@ -307,16 +316,17 @@ private slots:
     // the form is up neither send nor complain about the empty address.
     void holdingReturnThroughTheOpenPanel()
     {
-        press(Qt::Key_Space); // Choose has the focus
+        m_keyboard.press(Qt::Key_Space); // Choose has the focus
         QPointer<ApplicationPanel> panel;
         QTRY_VERIFY_WITH_TIMEOUT((panel = m_app->window().findChild<ApplicationPanel *>()) && panel->isVisible(),
                                  patience);
         QVERIFY(QTest::qWaitForWindowActive(panel));
         auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        name->setText(m_application);
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        m_keyboard.type(m_application);
 
-        hold(Qt::Key_Return, 30);
+        m_keyboard.hold(Qt::Key_Return, 30);
 
         QTRY_VERIFY(!panel || !panel->isVisible());
         QCOMPARE(outlets().mainTabs->currentIndex(), 1);
@@ -327,6 +337,7 @@ private slots:
 
 private:
     const AppDelegate::Outlets &outlets() { return m_app->delegate().outlets(); }
+
     QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
 
     void chooseTheProduct()
@@ -336,6 +347,7 @@ private:
         QCOMPARE(QApplication::focusWidget(), outlets().requestEmailField.data());
     }
 
+    SystemKeyboard m_keyboard;
     TestCertificate m_certificate;
     QTemporaryDir m_folder;
     int m_runs = 0;
