@@ -335,8 +335,75 @@ private slots:
         QCOMPARE(m_server->connectionCount(), 0);
     }
 
+    // However the application is chosen, the window is active afterwards,
+    // with the keyboard where the next step starts; and so a screen reader
+    // sees it, as it ignores a window that is not active.
+    void everyWayOfChoosingLeavesTheWindowActive_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("open panel, path typed") << "panel"
+                                                << "requestEmailField";
+        QTest::newRow("open panel, Escape") << "escape"
+                                            << "chooseButton";
+        QTest::newRow("open panel, another application") << "other"
+                                                         << "messageBackButton";
+        QTest::newRow("drop") << "drop"
+                              << "requestEmailField";
+    }
+
+    void everyWayOfChoosingLeavesTheWindowActive()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, focused);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("only a window manager hands the keyboard back to the window under a closed panel");
+        if (way == "drop") {
+            m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
+        } else {
+            m_keyboard.press(Qt::Key_Space); // Choose has the focus
+            QPointer<ApplicationPanel> panel;
+            QTRY_VERIFY_WITH_TIMEOUT((panel = m_app->window().findChild<ApplicationPanel *>()) && panel->isVisible(),
+                                     patience);
+            QVERIFY(QTest::qWaitForWindowActive(panel));
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("fileNameEdit"));
+            if (way == "escape") {
+                m_keyboard.press(Qt::Key_Escape);
+            } else {
+                // Typed, so that the list of completions is open as Return confirms.
+                m_keyboard.type(way == "panel" ? m_application : otherApplication());
+                m_keyboard.press(Qt::Key_Return);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!panel || !panel->isVisible(), patience);
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &m_app->window(), patience);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (!SystemKeyboard::screenReaderListening())
+            return;
+        QWidget *expected = QApplication::focusWidget();
+        const QString expectedName = QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Name);
+        const ScreenReaderView view = ScreenReaderView::now();
+        QVERIFY2(view.error.isEmpty(), qPrintable(view.error));
+        const auto frame = std::find_if(view.windows.cbegin(), view.windows.cend(), [this](const auto &window) {
+            return window.role == "frame" && window.name == m_app->window().windowTitle();
+        });
+        QVERIFY(frame != view.windows.cend());
+        QVERIFY2(frame->states.contains("active"), qPrintable(frame->states.join(',')));
+        QVERIFY(view.focused);
+        QCOMPARE(view.focused->name, expectedName);
+        QVERIFY(view.focused->states.contains("focused"));
+    }
+
 private:
     const AppDelegate::Outlets &outlets() { return m_app->delegate().outlets(); }
+
+    QString otherApplication()
+    {
+        return BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
+                                      {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
+    }
 
     QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
 
