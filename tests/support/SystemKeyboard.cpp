@@ -47,7 +47,7 @@ bool SystemKeyboard::send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers 
     // other filters may drop it.
     window->installEventFilter(this);
     if (type == QEvent::KeyRelease)
-        ++m_releasesSent;
+        m_releasesOnTheWay.append(window);
     // What QTest does for a window, with the auto-repeat flag it leaves off.
     qt_handleKeyEvent(window, type, key, modifiers, text.isNull() ? textOf(key) : text, autoRepeat);
     QCoreApplication::processEvents();
@@ -105,7 +105,10 @@ bool SystemKeyboard::waitForTheScreenReader()
 
 bool SystemKeyboard::waitUntilDelivered()
 {
-    return QTest::qWaitFor([this] { return m_releasesArrived >= m_releasesSent; }, patience);
+    // A release to a window that goes away meanwhile (the dialog its press
+    // closed) may go with it.
+    return QTest::qWaitFor([this] { return m_releasesOnTheWay.removeAll(nullptr), m_releasesOnTheWay.isEmpty(); },
+                           patience);
 }
 
 bool SystemKeyboard::eventFilter(QObject *watched, QEvent *event)
@@ -115,7 +118,7 @@ bool SystemKeyboard::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<const QKeyEvent *>(event);
         m_arrivals.append({type, key->key(), event->spontaneous(), key->timestamp(), key->isAutoRepeat()});
         if (type == QEvent::KeyRelease)
-            ++m_releasesArrived;
+            m_releasesOnTheWay.removeOne(qobject_cast<QWindow *>(watched));
     }
     return QObject::eventFilter(watched, event);
 }

@@ -47,8 +47,9 @@ public:
     void hold(Qt::Key key, int repeats);
     // Each character down and up, as a plain key of a US keyboard.
     void type(const QString &text);
-    // True once every release sent has arrived (a pressed key that a
-    // shortcut took never arrives, its release does); false after a while.
+    // True once every release sent has arrived or its window is gone (a
+    // pressed key that a shortcut took never arrives, its release does);
+    // false after a while.
     [[nodiscard]] bool waitUntilDelivered();
 
     // What arrived at the windows, after every application-wide filter.
@@ -61,8 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int m_releasesSent = 0;
-    int m_releasesArrived = 0;
+    QList<QPointer<QWindow>> m_releasesOnTheWay; // the window each was sent to
     QList<Arrival> m_arrivals;
     QPointer<QWindow> m_lastWindow;
 };
