@@ -40,8 +40,10 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
     m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
     // Keyboard focus is shown from the start, not only after a first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    // A held Return presses or sends once, in this window and its dialogs.
-    QCoreApplication::instance()->installEventFilter(new KeyRepeatGuard(this));
+    // A held Return presses or sends once, in this window and its dialogs,
+    // and a Return meant for one page never acts on the next.
+    auto *keys = new KeyRepeatGuard(this);
+    connect(m_ui->mainTabs, &QStackedWidget::currentChanged, keys, &KeyRepeatGuard::settle);
     // No page change leaves the keyboard on a control of another page.
     connect(m_ui->mainTabs, &QStackedWidget::currentChanged, this, &MainWindow::keepFocusOnShownPage);
     setUpMenus();

@@ -3,6 +3,7 @@
 #include "files/FileFacts.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -86,6 +87,17 @@ void ApplicationPanel::accept()
         return;
     }
     QFileDialog::accept();
+}
+
+void ApplicationPanel::done(int result)
+{
+    // The list of completions under a typed path may still be open. Closed
+    // after the panel, it would keep Qt in its popup mode while the window
+    // under the panel gets the keyboard back: Qt then never makes that
+    // window active again (no focus, and a screen reader falls silent).
+    if (auto *fileName = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); fileName && fileName->completer())
+        fileName->completer()->popup()->hide();
+    QFileDialog::done(result);
 }
 
 void ApplicationPanel::choose(const QString &path)

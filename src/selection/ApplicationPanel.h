@@ -40,6 +40,7 @@ public:
     std::optional<QUrl> URL() const { return m_chosen; }
 
     void accept() override;
+    void done(int result) override;
 
 private:
     void choose(const QString &path);

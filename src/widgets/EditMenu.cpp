@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 
 namespace {
@@ -20,6 +21,18 @@ QLabel *selectableLabel(QWidget *widget)
 bool showsItsText(const QLineEdit &field)
 {
     return field.echoMode() == QLineEdit::Normal;
+}
+
+// The menu bar takes the focus while a menu is opened from the keyboard.
+bool isMenu(const QWidget *widget)
+{
+    return qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget);
+}
+
+bool clipboardHoldsText()
+{
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    return clipboard && clipboard->hasText() && !clipboard->text().isEmpty();
 }
 
 } // namespace
@@ -50,23 +63,27 @@ EditMenu::EditMenu(QWidget &window, QMenu &menu, const Actions &actions)
 
     // A label tells nobody when its selection changes: the menu looks again
     // as it opens.
-    connect(&menu, &QMenu::aboutToShow, this, &EditMenu::update);
+    connect(&menu, &QMenu::aboutToShow, this, &EditMenu::aboutToShow);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditMenu::update);
-    follow(target());
+    follow(m_window->focusWidget());
 }
 
 QWidget *EditMenu::target() const
 {
-    // The window's own focus: it stays on the control while a menu is open.
-    return m_window ? m_window->focusWidget() : nullptr;
+    // The window's own focus: it stays on the control while a menu opened
+    // with the mouse is open.
+    QWidget *focused = m_window ? m_window->focusWidget() : nullptr;
+    return isMenu(focused) ? m_target.data() : focused;
 }
 
 void EditMenu::follow(QWidget *focused)
 {
+    if (!m_window || isMenu(focused))
+        return;
+    m_target = focused && focused->window() == m_window ? focused : nullptr;
     disconnect(m_textChanged);
     disconnect(m_selectionChanged);
-    if (auto *field = qobject_cast<QLineEdit *>(focused); field && field->window() == m_window) {
+    if (auto *field = qobject_cast<QLineEdit *>(m_target.data())) {
         m_textChanged = connect(field, &QLineEdit::textChanged, this, &EditMenu::update);
         m_selectionChanged = connect(field, &QLineEdit::selectionChanged, this, &EditMenu::update);
     }
@@ -81,16 +98,21 @@ void EditMenu::update()
     auto *field = qobject_cast<QLineEdit *>(focused);
     QLabel *label = selectableLabel(focused);
     const bool editable = field && field->isEnabled() && !field->isReadOnly();
-    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    const bool textToPaste = clipboard && clipboard->hasText() && !clipboard->text().isEmpty();
 
     m_actions.undo->setEnabled(editable && field->isUndoAvailable());
     m_actions.redo->setEnabled(editable && field->isRedoAvailable());
     m_actions.cut->setEnabled(editable && field->hasSelectedText() && showsItsText(*field));
     m_actions.copy->setEnabled((field && field->hasSelectedText() && showsItsText(*field))
                                || (label && label->hasSelectedText()));
-    m_actions.paste->setEnabled(editable && textToPaste);
+    m_actions.paste->setEnabled(editable);
     m_actions.selectAll->setEnabled((field && !field->text().isEmpty()) || (label && !label->text().isEmpty()));
+}
+
+void EditMenu::aboutToShow()
+{
+    update();
+    if (m_actions.areAllThere() && m_actions.paste->isEnabled())
+        m_actions.paste->setEnabled(clipboardHoldsText());
 }
 
 void EditMenu::copy()

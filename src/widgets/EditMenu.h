@@ -11,7 +11,13 @@ class QWidget;
 // The Edit menu of a window: its items act on the control that has the
 // window's keyboard focus (the address field, or the selectable technical
 // detail of an outcome) and are enabled only when they can do something
-// there. A menu opened with the mouse leaves that focus where it was.
+// there. A menu opened with the mouse leaves that focus where it was; one
+// opened from the keyboard (Alt+E) takes it to the menu bar, and the items
+// act on the control that had it before.
+//
+// The clipboard is asked only as the menu opens: another program owns it,
+// and one that does not answer would hold up every keystroke in the field.
+// Until then Paste is offered wherever text can be typed.
 class EditMenu : public QObject
 {
     Q_OBJECT
@@ -34,6 +40,7 @@ public:
 private:
     QWidget *target() const;
     void follow(QWidget *focused);
+    void aboutToShow();
     void copy();
     void selectAll();
 
@@ -46,6 +53,7 @@ private:
     };
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_target; // the last control of the window with the focus, menus aside
     Items m_actions;
     QMetaObject::Connection m_textChanged;
     QMetaObject::Connection m_selectionChanged;

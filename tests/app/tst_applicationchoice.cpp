@@ -196,8 +196,10 @@ public:
         QTest::mouseClick(chooseButton, Qt::LeftButton);
         const auto panels = window.app.window().findChildren<ApplicationPanel *>();
         for (ApplicationPanel *panel : panels) {
-            // The user types once the panel is up and has the keyboard.
-            if (panel->isVisible() && QTest::qWaitForWindowActive(panel))
+            // The user types once the panel is up and has the keyboard (the
+            // application's too: until then the window's shortcuts take keys).
+            if (panel->isVisible() && QTest::qWaitForWindowActive(panel)
+                && QTest::qWaitFor([panel] { return QApplication::activeWindow() == panel; }))
                 return panel;
         }
         return nullptr;

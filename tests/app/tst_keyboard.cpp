@@ -1,87 +1,94 @@
+#include "app/MigratorApplication.h"
 #include "selection/ApplicationPanel.h"
 #include "support/BundleFixture.h"
-#include "support/WindowFixture.h"
+#include "support/HttpsTestServer.h"
+#include "support/ScreenReaderView.h"
+#include "support/SystemKeyboard.h"
+#include "support/TestCertificate.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowControls.h"
+#include "widgets/KeyRepeatGuard.h"
 
+#include <QAccessible>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 // The window driven by the keyboard alone, with key events delivered as the
 // windowing system delivers them (to the active window, then its focus
-// widget), held keys included: a held key arrives as one press, repeated
-// presses marked as auto-repeat, and one release. A local HTTPS server
-// counts the requests that reach it.
+// widget), held keys included, and through a screen reader when the test
+// scripts start one. A local HTTPS server counts the requests that reach it.
+using Page = MainWindow::Page;
+
 namespace {
 
-constexpr int patience = 30000;    // ms; only a bound for a hung test, never a measurement
-constexpr int repeatInterval = 30; // ms, as a desktop repeats a held key
+constexpr int patience = 30000; // ms; only a bound for a hung test, never a measurement
 
 const QByteArray accepted = R"({"status":200,"error":""})";
+const QByteArray refused = R"({"status":403,"error":"This receipt was already used"})";
 
-// A key event from the windowing system, to whichever window is active.
-void keyEvent(QEvent::Type type, Qt::Key key, bool autoRepeat = false)
+// Records the pages the browser was asked to open.
+class BrowserRecorder : public QObject
 {
-    QWindow *window = QGuiApplication::focusWindow();
-    QVERIFY(window);
-    const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
-        : key == Qt::Key_Space                 ? QStringLiteral(" ")
-        : key == Qt::Key_Escape                ? QStringLiteral("\x1b")
-                                               : QString();
-    // What QTest does for a window, with the auto-repeat flag it leaves off.
-    qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, autoRepeat);
-    QCoreApplication::processEvents();
-}
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
-// One physical press: down and up.
-void press(Qt::Key key)
+// Longer than the guard waits, after a page change, before Return acts
+// without another key pressed first.
+void letThePageSettle()
 {
-    keyEvent(QEvent::KeyPress, key);
-    keyEvent(QEvent::KeyRelease, key);
-}
-
-// A key held down for the given number of repeats, the events between the
-// repeats handled as they come.
-void hold(Qt::Key key, int repeats)
-{
-    keyEvent(QEvent::KeyPress, key);
-    for (int i = 0; i < repeats; ++i) {
-        QTest::qWait(repeatInterval);
-        keyEvent(QEvent::KeyPress, key, true);
-    }
-    keyEvent(QEvent::KeyRelease, key);
+    QTest::qWait(int(KeyRepeatGuard::settleTime.count()) + 100);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ScriptedReply>)
-using Page = MainWindow::Page;
-Q_DECLARE_METATYPE(Page)
 
 class TestKeyboard : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_certificate.isValid(), qPrintable(m_certificate.error()));
+        m_certificate.trustInThisProcess();
+        if (SystemKeyboard::screenReaderListening())
+            QVERIFY2(m_keyboard.waitForTheScreenReader(), "no screen reader hears the keys");
+    }
 
     void init()
     {
-        m_fixture =
-            std::make_unique<WindowFixture>(WindowFixture::Setting{.service = true, .receipt = QByteArray(2500, 'r')});
-        QVERIFY2(m_fixture->isReady(), qPrintable(m_fixture->problem()));
-        m_run = std::make_unique<ProgramRun>(m_fixture->test().environment());
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        m_server = std::make_unique<HttpsTestServer>(m_certificate.serverConfiguration());
+        QVERIFY(m_server->isListening());
+        m_test =
+            std::make_unique<TestEnvironment>(QLocale(QLocale::English, QLocale::UnitedStates), m_server->siteRoot());
+        m_application =
+            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane %1.app").arg(++m_runs),
+                                   BundleFixture::quorvaneInfo(), BundleFixture::Format::Binary, QByteArray(2500, 'r'));
+        m_app = std::make_unique<MigratorApplication>(m_test->environment());
+        m_app->launch();
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
     }
 
     void cleanup()
     {
-        m_run.reset();
-        m_fixture.reset();
+        m_app.reset();
+        m_test.reset();
+        m_server.reset();
     }
 
     // Return held in the address field: one request, whatever the service
@@ -93,111 +100,127 @@ private slots:
         QTest::newRow("accepted") << QList{ScriptedReply::json(200, accepted)} << Page::outcome;
         QTest::newRow("failed, Back focused")
             << QList{ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)} << Page::outcome;
-        QTest::newRow("no answer, Cancel focused")
-            << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << Page::request;
+        QTest::newRow("no answer, Cancel focused") << QList{ScriptedReply::of(ScriptedReply::Kind::neverAnswer)} << Page::request;
     }
 
     void holdingReturnSendsOnce()
     {
         QFETCH(QList<ScriptedReply>, replies);
         QFETCH(Page, page);
-        server().setReplies(replies);
+        m_server->setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
+        m_keyboard.type(QStringLiteral("ann@example.org"));
 
         // Held for as long as the answer takes, and longer.
-        keyEvent(QEvent::KeyPress, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
+        QVERIFY(m_keyboard.send(QEvent::KeyPress, Qt::Key_Return));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
         for (int i = 0; i < 40; ++i) {
-            QTest::qWait(repeatInterval);
-            keyEvent(QEvent::KeyPress, Qt::Key_Return, true);
+            QTest::qWait(SystemKeyboard::repeatInterval);
+            m_keyboard.repeat(Qt::Key_Return);
         }
-        keyEvent(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(m_keyboard.send(QEvent::KeyRelease, Qt::Key_Return));
+        QVERIFY(m_keyboard.waitUntilDelivered());
 
-        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), page, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(page(), page, patience);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(server().requests().size(), 1);
-        QCOMPARE(window().currentPage(), page);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(page(), page);
         QVERIFY(QApplication::focusWidget());
         QVERIFY(QApplication::focusWidget()->isVisible());
         if (page == Page::request) // still on its way: not cancelled
-            QVERIFY(window().isSending());
+            QVERIFY(m_app->window().isSending());
     }
 
-    // X11 repeats a held key as pairs of release and press with one
-    // timestamp, which Qt does not always mark as repeats: those presses
-    // are repeats all the same.
-    void repeatsAsReleaseAndPressPairsSendOnce()
+    // Two Returns in quick succession: the answer comes between them, and
+    // the second one reaches the outcome page (late, behind a screen
+    // reader, or simply after a fast answer). It was meant for the form:
+    // it neither closes the window, nor goes back, nor opens the browser.
+    // A Return pressed once the page had time to be seen acts as usual.
+    void aSecondQuickReturnLeavesTheNextPageAlone_data()
     {
-        server().setReplies({ScriptedReply::json(500, "down"), ScriptedReply::json(200, accepted)});
-        chooseTheProduct();
-        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
-        const auto send = [](QEvent::Type type, ulong timestamp) {
-            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            event.setTimestamp(timestamp);
-            QApplication::sendEvent(QApplication::focusWidget(), &event);
-        };
-        ulong time = 1000000;
-        send(QEvent::KeyPress, time);
-        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), Page::outcome, patience);
-        for (int i = 0; i < 40; ++i) {
-            QTest::qWait(repeatInterval);
-            time += repeatInterval;
-            send(QEvent::KeyRelease, time);
-            send(QEvent::KeyPress, time);
-        }
-        send(QEvent::KeyRelease, time + 5);
-        QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(server().requests().size(), 1);
-        QCOMPARE(window().currentPage(), Page::outcome);
+        QTest::addColumn<QList<ScriptedReply>>("replies");
+        QTest::addColumn<QString>("focused"); // the outcome's first button
+        QTest::newRow("sent: Close") << QList{ScriptedReply::json(200, accepted)} << "messageCloseButton";
+        QTest::newRow("service error: Back") << QList{ScriptedReply::json(503, "busy")} << "messageBackButton";
+        QTest::newRow("refused: Contact") << QList{ScriptedReply::json(200, refused)} << "messageContactButton";
+    }
 
-        // A new press, after its own release, is a press.
-        QTest::qWait(100);
-        send(QEvent::KeyPress, time + 400);
-        QCOMPARE(window().currentPage(), Page::request); // Back, the primary button
+    void aSecondQuickReturnLeavesTheNextPageAlone()
+    {
+        QFETCH(QList<ScriptedReply>, replies);
+        QFETCH(QString, focused);
+        BrowserRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        const auto noBrowser = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        m_server->setReplies(replies);
+        chooseTheProduct();
+        m_keyboard.type(QStringLiteral("ann@example.org"));
+
+        m_keyboard.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(page(), Page::outcome, patience);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        m_keyboard.press(Qt::Key_Return);
+
+        QTest::qWait(300); // room for anything that must not happen
+        QVERIFY(m_app->window().isVisible());
+        QCOMPARE(page(), Page::outcome);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(browser.opened, QList<QUrl>());
+        QCOMPARE(m_server->requests().size(), 1);
+
+        // Pressed again once the page could be read: the button acts.
+        letThePageSettle();
+        m_keyboard.press(Qt::Key_Return);
+        if (focused == "messageCloseButton")
+            QTRY_VERIFY_WITH_TIMEOUT(!m_app->window().isVisible(), patience);
+        else if (focused == "messageBackButton")
+            QCOMPARE(page(), Page::request);
+        else
+            QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     // Key events that widgets make themselves (a menu, a file dialog) carry
     // no timestamp; they are never taken for repeats.
     void keyEventsWithoutATimestampAreNoRepeats()
     {
-        server().setReplies({ScriptedReply::json(200, accepted)});
+        m_server->setReplies({ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
+        m_keyboard.type(QStringLiteral("ann@example.org"));
         for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
             QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QCOMPARE(event.timestamp(), quint64(0));
             QApplication::sendEvent(QApplication::focusWidget(), &event);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
     }
 
     // While a request is on its way, Return neither cancels it nor sends
     // another; Escape cancels.
     void returnWhileSendingChangesNothing()
     {
-        server().setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
+        m_server->setReplies({ScriptedReply::of(ScriptedReply::Kind::neverAnswer)});
         chooseTheProduct();
-        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
-        press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
-        QCOMPARE(QApplication::focusWidget(), m_run->control("requestCancelButton"));
-        QVERIFY(!m_run->control<QPushButton>("requestCancelButton")->autoDefault());
+        m_keyboard.type(QStringLiteral("ann@example.org"));
+        m_keyboard.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_app->window(), "requestCancelButton"));
+        QVERIFY(!control<QPushButton>(m_app->window(), "requestCancelButton")->autoDefault());
 
         for (int i = 0; i < 3; ++i) {
             QTest::qWait(150);
-            press(Qt::Key_Return);
+            m_keyboard.press(Qt::Key_Return);
         }
         QTest::qWait(300); // room for a request that must not come
-        QVERIFY(window().isSending());
-        QVERIFY(m_run->control<QPushButton>("requestCancelButton")->isVisible());
-        QCOMPARE(server().requests().size(), 1);
+        QVERIFY(m_app->window().isSending());
+        QVERIFY(control<QPushButton>(m_app->window(), "requestCancelButton")->isVisible());
+        QCOMPARE(m_server->requests().size(), 1);
 
-        press(Qt::Key_Escape);
-        QVERIFY(!window().isSending());
-        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
-        QVERIFY(m_run->control<QLabel>("requestNote")->isVisible());
-        QCOMPARE(server().requests().size(), 1);
+        m_keyboard.press(Qt::Key_Escape);
+        QVERIFY(!m_app->window().isSending());
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
+        QVERIFY(control<QLabel>(m_app->window(), "requestNote")->isVisible());
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     // After a failure, Back or Escape lead to the form with the keyboard in
@@ -215,23 +238,23 @@ private slots:
     {
         QFETCH(Qt::Key, key);
         QFETCH(bool, viaBackButton);
-        server().setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
+        m_server->setReplies({ScriptedReply::json(503, "busy"), ScriptedReply::json(200, accepted)});
         chooseTheProduct();
-        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
-        press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(window().currentPage(), Page::outcome, patience);
+        m_keyboard.type(QStringLiteral("ann@example.org"));
+        m_keyboard.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(page(), Page::outcome, patience);
         if (viaBackButton) // a service error offers Back first
-            QCOMPARE(QApplication::focusWidget(), m_run->control("messageBackButton"));
-        press(key);
+            QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_app->window(), "messageBackButton"));
+        m_keyboard.press(key);
 
-        QCOMPARE(window().currentPage(), Page::request);
-        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
-        QCOMPARE(m_run->addressField()->selectedText(), QStringLiteral("ann@example.org"));
-        press(Qt::Key_Space);
-        QCOMPARE(m_run->addressField()->text(), QStringLiteral(" "));
-        QCOMPARE(window().currentPage(), Page::request);
+        QCOMPARE(page(), Page::request);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
+        QCOMPARE(control<QLineEdit>(m_app->window(), "requestEmailField")->selectedText(), QStringLiteral("ann@example.org"));
+        m_keyboard.press(Qt::Key_Space);
+        QCOMPARE(control<QLineEdit>(m_app->window(), "requestEmailField")->text(), QStringLiteral(" "));
+        QCOMPARE(page(), Page::request);
         QTest::qWait(300); // room for a request that must not come
-        QCOMPARE(server().requests().size(), 1);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     // Each step takes the keyboard straight to where the next one starts,
@@ -255,23 +278,23 @@ private slots:
         QFETCH(QList<ScriptedReply>, replies);
         QFETCH(QStringList, toOutcome);
         QFETCH(QStringList, back);
-        server().setReplies(replies);
+        m_server->setReplies(replies);
         chooseTheProduct();
-        QTest::keyClicks(m_run->addressField(), QStringLiteral("ann@example.org"));
+        m_keyboard.type(QStringLiteral("ann@example.org"));
         QStringList path;
         connect(qApp, &QApplication::focusChanged, this, [&path](QWidget *, QWidget *now) {
             if (now)
                 path.append(now->objectName());
         });
 
-        press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(server().requests().size(), 1, patience);
+        m_keyboard.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, patience);
         QTRY_COMPARE_WITH_TIMEOUT(path, toOutcome, patience);
         QTest::qWait(100);
         QCOMPARE(path, toOutcome);
         QVERIFY(QApplication::focusWidget()->isVisible());
         path.clear();
-        press(Qt::Key_Escape);
+        m_keyboard.press(Qt::Key_Escape);
         QCOMPARE(path, back);
         QVERIFY(QApplication::focusWidget()->isVisible());
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
@@ -282,12 +305,13 @@ private slots:
     void backToTheChoiceFocusesChoose()
     {
         const QString other =
-            BundleFixture::makeApp(m_fixture->folder(), QStringLiteral("Other.app"),
+            BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
                                    {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
-        m_run->drop(other);
-        QCOMPARE(window().currentPage(), Page::outcome);
-        press(Qt::Key_Return); // Back is the primary button
-        QCOMPARE(window().currentPage(), Page::choice);
+        m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
+        QCOMPARE(page(), Page::outcome);
+        letThePageSettle();
+        m_keyboard.press(Qt::Key_Return); // Back is the primary button
+        QCOMPARE(page(), Page::choice);
         QCOMPARE(QApplication::focusWidget(), chooseButton());
     }
 
@@ -295,37 +319,112 @@ private slots:
     // the form is up neither send nor complain about the empty address.
     void holdingReturnThroughTheOpenPanel()
     {
-        press(Qt::Key_Space); // Choose has the focus
+        m_keyboard.press(Qt::Key_Space); // Choose has the focus
         QPointer<ApplicationPanel> panel;
-        QTRY_VERIFY_WITH_TIMEOUT((panel = window().findChild<ApplicationPanel *>()) && panel->isVisible(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT((panel = m_app->window().findChild<ApplicationPanel *>()) && panel->isVisible(),
+                                 patience);
         QVERIFY(QTest::qWaitForWindowActive(panel));
         auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        name->setText(m_fixture->product());
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        m_keyboard.type(m_application);
 
-        hold(Qt::Key_Return, 30);
+        m_keyboard.hold(Qt::Key_Return, 30);
 
         QTRY_VERIFY(!panel || !panel->isVisible());
-        QCOMPARE(window().currentPage(), Page::request);
-        QVERIFY(!window().findChild<QMessageBox *>());
-        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
-        QCOMPARE(server().connectionCount(), 0);
+        QCOMPARE(page(), Page::request);
+        QVERIFY(!m_app->window().findChild<QMessageBox *>());
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
+        QCOMPARE(m_server->connectionCount(), 0);
+    }
+
+    // However the application is chosen, the window is active afterwards,
+    // with the keyboard where the next step starts; and so a screen reader
+    // sees it, as it ignores a window that is not active.
+    void everyWayOfChoosingLeavesTheWindowActive_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("open panel, path typed") << "panel"
+                                                << "requestEmailField";
+        QTest::newRow("open panel, Escape") << "escape"
+                                            << "chooseButton";
+        QTest::newRow("open panel, another application") << "other"
+                                                         << "messageBackButton";
+        QTest::newRow("drop") << "drop"
+                              << "requestEmailField";
+    }
+
+    void everyWayOfChoosingLeavesTheWindowActive()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, focused);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("only a window manager hands the keyboard back to the window under a closed panel");
+        if (way == "drop") {
+            m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
+        } else {
+            m_keyboard.press(Qt::Key_Space); // Choose has the focus
+            QPointer<ApplicationPanel> panel;
+            QTRY_VERIFY_WITH_TIMEOUT((panel = m_app->window().findChild<ApplicationPanel *>()) && panel->isVisible(),
+                                     patience);
+            QVERIFY(QTest::qWaitForWindowActive(panel));
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("fileNameEdit"));
+            if (way == "escape") {
+                m_keyboard.press(Qt::Key_Escape);
+            } else {
+                // Typed, so that the list of completions is open as Return confirms.
+                m_keyboard.type(way == "panel" ? m_application : otherApplication());
+                m_keyboard.press(Qt::Key_Return);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!panel || !panel->isVisible(), patience);
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &m_app->window(), patience);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (!SystemKeyboard::screenReaderListening())
+            return;
+        QWidget *expected = QApplication::focusWidget();
+        const QString expectedName = QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Name);
+        const ScreenReaderView view = ScreenReaderView::now();
+        QVERIFY2(view.error.isEmpty(), qPrintable(view.error));
+        const auto frame = std::find_if(view.windows.cbegin(), view.windows.cend(), [this](const auto &window) {
+            return window.role == "frame" && window.name == m_app->window().windowTitle();
+        });
+        QVERIFY(frame != view.windows.cend());
+        QVERIFY2(frame->states.contains("active"), qPrintable(frame->states.join(',')));
+        QVERIFY(view.focused);
+        QCOMPARE(view.focused->name, expectedName);
+        QVERIFY(view.focused->states.contains("focused"));
     }
 
 private:
-    MainWindow &window() { return m_run->window(); }
-    HttpsTestServer &server() { return m_fixture->server(); }
-    QPushButton *chooseButton() { return m_run->control<QPushButton>("chooseButton"); }
+    Page page() const { return m_app->window().currentPage(); }
+
+    QString otherApplication()
+    {
+        return BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
+                                      {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
+    }
+
+    QPushButton *chooseButton() { return m_app->window().findChild<QPushButton *>(QStringLiteral("chooseButton")); }
 
     void chooseTheProduct()
     {
-        m_run->drop(m_fixture->product());
-        QCOMPARE(window().currentPage(), Page::request);
-        QCOMPARE(QApplication::focusWidget(), m_run->addressField());
+        m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
+        QCOMPARE(page(), Page::request);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
     }
 
-    std::unique_ptr<WindowFixture> m_fixture;
-    std::unique_ptr<ProgramRun> m_run;
+    SystemKeyboard m_keyboard;
+    TestCertificate m_certificate;
+    QTemporaryDir m_folder;
+    int m_runs = 0;
+    std::unique_ptr<HttpsTestServer> m_server;
+    std::unique_ptr<TestEnvironment> m_test;
+    std::unique_ptr<MigratorApplication> m_app;
+    QString m_application;
 };
 
 QTEST_MAIN(TestKeyboard)

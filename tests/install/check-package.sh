@@ -42,7 +42,9 @@ depends=$(dpkg-deb -f "$deb" Depends | names)
 recommends=$(dpkg-deb -f "$deb" Recommends | names)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-expected="libbrotli1 libc6 libgcc-s1 libplist3 libqt6core6 libqt6dbus6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 libxcb1 zlib1g "
+# libxcb and its XKB part: the program asks the X server for held keys as
+# presses alone.
+expected="libbrotli1 libc6 libgcc-s1 libplist3 libqt6core6 libqt6dbus6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 libxcb-xkb1 libxcb1 zlib1g "
 [[ $depends == "$expected" ]] || fail "Depends should name $expected"
 [[ $recommends == "qt6-translations-l10n qt6-wayland " ]] || fail "Recommends should name Wayland and Qt's translations"
 
