@@ -121,10 +121,10 @@ private slots:
         QVERIFY(m_keyboard.send(QEvent::KeyRelease, Qt::Key_Return));
         QVERIFY(m_keyboard.waitUntilDelivered());
 
-        QTRY_COMPARE_WITH_TIMEOUT(page(), page, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), page, patience);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(page(), page);
+        QCOMPARE(currentPage(), page);
         QVERIFY(QApplication::focusWidget());
         QVERIFY(QApplication::focusWidget()->isVisible());
         if (page == Page::request) // still on its way: not cancelled
@@ -157,13 +157,13 @@ private slots:
         m_keyboard.type(QStringLiteral("ann@example.org"));
 
         m_keyboard.press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(page(), Page::outcome, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), Page::outcome, patience);
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
         m_keyboard.press(Qt::Key_Return);
 
         QTest::qWait(300); // room for anything that must not happen
         QVERIFY(m_app->window().isVisible());
-        QCOMPARE(page(), Page::outcome);
+        QCOMPARE(currentPage(), Page::outcome);
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
         QCOMPARE(browser.opened, QList<QUrl>());
         QCOMPARE(m_server->requests().size(), 1);
@@ -174,7 +174,7 @@ private slots:
         if (focused == "messageCloseButton")
             QTRY_VERIFY_WITH_TIMEOUT(!m_app->window().isVisible(), patience);
         else if (focused == "messageBackButton")
-            QCOMPARE(page(), Page::request);
+            QCOMPARE(currentPage(), Page::request);
         else
             QCOMPARE(browser.opened.size(), 1);
         QCOMPARE(m_server->requests().size(), 1);
@@ -242,17 +242,17 @@ private slots:
         chooseTheProduct();
         m_keyboard.type(QStringLiteral("ann@example.org"));
         m_keyboard.press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(page(), Page::outcome, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), Page::outcome, patience);
         if (viaBackButton) // a service error offers Back first
             QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_app->window(), "messageBackButton"));
         m_keyboard.press(key);
 
-        QCOMPARE(page(), Page::request);
+        QCOMPARE(currentPage(), Page::request);
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
         QCOMPARE(control<QLineEdit>(m_app->window(), "requestEmailField")->selectedText(), QStringLiteral("ann@example.org"));
         m_keyboard.press(Qt::Key_Space);
         QCOMPARE(control<QLineEdit>(m_app->window(), "requestEmailField")->text(), QStringLiteral(" "));
-        QCOMPARE(page(), Page::request);
+        QCOMPARE(currentPage(), Page::request);
         QTest::qWait(300); // room for a request that must not come
         QCOMPARE(m_server->requests().size(), 1);
     }
@@ -308,10 +308,10 @@ private slots:
             BundleFixture::makeApp(m_folder.path(), QStringLiteral("Other %1.app").arg(m_runs),
                                    {{"CFBundleIdentifier", "com.example.Other"}}, BundleFixture::Format::Xml);
         m_app->delegate().didDropFiles({QUrl::fromLocalFile(other)}, QUrl::fromLocalFile(other));
-        QCOMPARE(page(), Page::outcome);
+        QCOMPARE(currentPage(), Page::outcome);
         letThePageSettle();
         m_keyboard.press(Qt::Key_Return); // Back is the primary button
-        QCOMPARE(page(), Page::choice);
+        QCOMPARE(currentPage(), Page::choice);
         QCOMPARE(QApplication::focusWidget(), chooseButton());
     }
 
@@ -332,7 +332,7 @@ private slots:
         m_keyboard.hold(Qt::Key_Return, 30);
 
         QTRY_VERIFY(!panel || !panel->isVisible());
-        QCOMPARE(page(), Page::request);
+        QCOMPARE(currentPage(), Page::request);
         QVERIFY(!m_app->window().findChild<QMessageBox *>());
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
         QCOMPARE(m_server->connectionCount(), 0);
@@ -400,7 +400,7 @@ private slots:
     }
 
 private:
-    Page page() const { return m_app->window().currentPage(); }
+    Page currentPage() const { return m_app->window().currentPage(); }
 
     QString otherApplication()
     {
@@ -413,7 +413,7 @@ private:
     void chooseTheProduct()
     {
         m_app->delegate().didDropFiles({QUrl::fromLocalFile(m_application)}, QUrl::fromLocalFile(m_application));
-        QCOMPARE(page(), Page::request);
+        QCOMPARE(currentPage(), Page::request);
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_app->window(), "requestEmailField"));
     }
 
