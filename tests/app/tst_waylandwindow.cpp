@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestSeat.h"
 #include "support/WindowControls.h"
+#include "widgets/KeyRepeatGuard.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -82,6 +83,8 @@ private slots:
         // Another application: the outcome page, then back.
         choose(m_other);
         QTRY_COMPARE_WITH_TIMEOUT(page(), Page::outcome, patience);
+        // Return acts on a new page once it has had time to be seen.
+        QTest::qWait(int(KeyRepeatGuard::settleTime.count()) + 100);
         QVERIFY(m_seat.key(KEY_ENTER)); // Back is the primary button
         QTRY_COMPARE(page(), Page::choice);
         QTRY_COMPARE(QApplication::focusWidget(), chooseButton());
