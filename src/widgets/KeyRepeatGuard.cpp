@@ -97,9 +97,14 @@ bool KeyRepeatGuard::eventFilter(QObject *watched, QEvent *event)
     const auto &key = static_cast<const QKeyEvent &>(*event);
     bool *down = key.key() == Qt::Key_Return ? &m_returnDown : key.key() == Qt::Key_Enter ? &m_enterDown : nullptr;
     if (!down) {
-        // Any other key: the user is at work where the keyboard is now.
-        if (type == QEvent::KeyPress && !isModifier(key.key()))
+        // Any other key: the user is at work where the keyboard is now, and
+        // Return and Enter are up, even when their release went to a window
+        // the press closed (a key pressed meanwhile ends their repeats too).
+        if (type == QEvent::KeyPress && !isModifier(key.key())) {
             m_sinceSettle.invalidate();
+            m_returnDown = false;
+            m_enterDown = false;
+        }
         return QObject::eventFilter(watched, event);
     }
     switch (type) {

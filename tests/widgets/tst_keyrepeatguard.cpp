@@ -103,6 +103,10 @@ private slots:
             // millisecond of the release.
             QTest::addRow("pressed again in the millisecond of the release%s", by)
                 << QList{down(1000), up(1040), down(1040), up(1080)} << road << 2;
+            // The release went to the window the press closed; the keys
+            // typed next show that Return is up again.
+            QTest::addRow("release lost, then another key%s", by)
+                << QList{down(1000), down(1500, Qt::Key_A), up(1540, Qt::Key_A), down(2000), up(2050)} << road << 2;
             QTest::addRow("keypad Enter while Return is held%s", by)
                 << QList{down(1000), down(1010, Qt::Key_Enter), up(1050, Qt::Key_Enter),
                          down(1660, Qt::Key_Return, true), up(1700)}
