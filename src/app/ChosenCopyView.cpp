@@ -126,9 +126,18 @@ void ChosenCopyView::showCopy(const QUrl &bundleUrl, const std::optional<QString
     m_folderPath = QDir::toNativeSeparators(location.absolutePath());
     static_cast<MiddleElidedLabel *>(m_folder)->setFullText(separator() + m_folderPath);
 
-    m_icon->setPixmap(ApplicationIconProvider(QString(), QString())
-                          .icon(location)
-                          .pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
+    // Read at once: the open panel's icons come later, from a worker, and a
+    // pixmap taken now would keep the generic icon.
+    const qreal ratio = devicePixelRatioF();
+    if (const std::optional<QImage> image = ApplicationIconProvider::readBundleIcon(location.absoluteFilePath())) {
+        QPixmap pixmap = QPixmap::fromImage(
+            image->scaled(QSize(iconSide, iconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        m_icon->setPixmap(pixmap);
+    } else {
+        m_icon->setPixmap(
+            ApplicationIconProvider(QString(), QString()).icon(location).pixmap(QSize(iconSide, iconSide), ratio));
+    }
     m_noReceipt->setVisible(bundle && !hasReadableReceipt(*bundle));
     if (m_strings) {
         // Heard when the keyboard reaches the button: which copy it would replace.

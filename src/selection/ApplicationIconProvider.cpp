@@ -218,3 +218,8 @@ QString ApplicationIconProvider::type(const QFileInfo &info) const
         return m_folderTypeName;
     return QFileIconProvider::type(info);
 }
+
+std::optional<QImage> ApplicationIconProvider::readBundleIcon(const QString &bundlePath)
+{
+    return bundleIconImage(bundlePath);
+}

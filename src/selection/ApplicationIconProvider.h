@@ -2,9 +2,11 @@
 
 #include <QFileIconProvider>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Icons and type names for the open panel: an application bundle shows with
 // the application's own icon (or a generic application icon) and the type
@@ -34,6 +36,9 @@ public:
     using QFileIconProvider::icon;
 
     static bool isApplicationBundle(const QFileInfo &info);
+    // The bundle's own picture, read here and now, for a bundle already
+    // chosen; none when it names no icon that can be read.
+    static std::optional<QImage> readBundleIcon(const QString &bundlePath);
 
 private:
     class IconReader;

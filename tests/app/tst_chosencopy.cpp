@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WindowControls.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -31,6 +33,13 @@ bool drop(DragDropView &view, const QList<QUrl> &urls)
     QDropEvent dropped(QPointF(centre), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &dropped);
     return dropped.isAccepted();
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
 }
 
 } // namespace
@@ -170,6 +179,35 @@ private slots:
         QVERIFY(folder->fontMetrics().horizontalAdvance(folder->text()) <= folder->width());
         QVERIFY(copy->changeButton()->isVisible());
         QVERIFY(copy->changeButton()->geometry().right() <= copy->width());
+    }
+
+    // The form shows the copy's own icon, not the generic one the open
+    // panel shows until its worker has read the picture.
+    void formShowsTheCopysOwnIcon()
+    {
+        QImage red(128, 128, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        QVariantMap info = BundleFixture::quorvaneInfo();
+        info.insert("CFBundleIconFile", "AppIcon");
+        const QString bundle = BundleFixture::makeApp(m_root.filePath("Painted"), "Quorvane.app", info);
+        BundleFixture::writeFile(bundle + "/Contents/Resources/AppIcon.icns",
+                                 "icns" + bigEndian(8 + 8 + png.size()) + "ic07" + bigEndian(8 + png.size()) + png);
+        TestEnvironment test;
+        MigratorApplication app(test.environment());
+        app.launch();
+        app.delegate().applicationChosen(QUrl::fromLocalFile(bundle));
+        auto *copy = control<ChosenCopyView>(app.window(), "requestChosenCopy");
+        QLabel *icon = nullptr;
+        for (QLabel *label : copy->findChildren<QLabel *>()) {
+            if (!label->pixmap().isNull())
+                icon = label;
+        }
+        QVERIFY(icon);
+        const QImage shown = icon->pixmap().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     }
 
 private:
