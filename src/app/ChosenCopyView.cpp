@@ -129,7 +129,7 @@ void ChosenCopyView::showCopy(const QUrl &bundleUrl, const std::optional<QString
     // Read at once: the open panel's icons come later, from a worker, and a
     // pixmap taken now would keep the generic icon.
     const qreal ratio = devicePixelRatioF();
-    if (const std::optional<QImage> image = ApplicationIconProvider::readBundleIcon(location.absoluteFilePath())) {
+    if (const std::optional<QImage> image = bundle ? ApplicationIconProvider::readBundleIcon(*bundle) : std::nullopt) {
         QPixmap pixmap = QPixmap::fromImage(
             image->scaled(QSize(iconSide, iconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(ratio);

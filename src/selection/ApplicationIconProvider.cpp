@@ -73,25 +73,6 @@ private:
     const QIcon m_placeholder;
 };
 
-// The image of the icon file the bundle names, looked for in its resources
-// with and without the ".icns" the name may leave out.
-std::optional<QImage> bundleIconImage(const QString &bundlePath)
-{
-    const std::optional<Bundle> bundle = Bundle::open(QUrl::fromLocalFile(bundlePath));
-    const QVariant name = bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleIconFile")) : QVariant();
-    if (name.typeId() != QMetaType::QString || name.toString().isEmpty() || name.toString().contains(QLatin1Char('/')))
-        return std::nullopt;
-    const QDir resources(bundlePath + QStringLiteral("/Contents/Resources"));
-    for (const QString &file : {name.toString() + QStringLiteral(".icns"), name.toString()}) {
-        const auto data = FileContents::readRegularFile(resources.filePath(file), IcnsImage::maximumFileSize);
-        if (!data)
-            continue;
-        if (auto image = IcnsImage::decode(*data, iconSide))
-            return image;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 // Reads the pictures of the bundles asked for, one after another, on a
@@ -152,7 +133,8 @@ private:
             }
             if (request.picture.expired())
                 continue; // nobody shows that icon any more
-            std::optional<QImage> image = bundleIconImage(request.bundlePath);
+            const std::optional<Bundle> bundle = Bundle::open(QUrl::fromLocalFile(request.bundlePath));
+            std::optional<QImage> image = bundle ? readBundleIcon(*bundle) : std::nullopt;
             if (!image)
                 continue; // the placeholder is the icon
             const std::lock_guard lock(m_mutex);
@@ -219,7 +201,20 @@ QString ApplicationIconProvider::type(const QFileInfo &info) const
     return QFileIconProvider::type(info);
 }
 
-std::optional<QImage> ApplicationIconProvider::readBundleIcon(const QString &bundlePath)
+// The icon file the bundle names, looked for in its resources with and
+// without the ".icns" the name may leave out.
+std::optional<QImage> ApplicationIconProvider::readBundleIcon(const Bundle &bundle)
 {
-    return bundleIconImage(bundlePath);
+    const QVariant name = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleIconFile"));
+    if (name.typeId() != QMetaType::QString || name.toString().isEmpty() || name.toString().contains(QLatin1Char('/')))
+        return std::nullopt;
+    const QDir resources(bundle.url().toLocalFile() + QStringLiteral("/Contents/Resources"));
+    for (const QString &file : {name.toString() + QStringLiteral(".icns"), name.toString()}) {
+        const auto data = FileContents::readRegularFile(resources.filePath(file), IcnsImage::maximumFileSize);
+        if (!data)
+            continue;
+        if (auto image = IcnsImage::decode(*data, iconSide))
+            return image;
+    }
+    return std::nullopt;
 }

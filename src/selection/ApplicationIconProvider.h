@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class Bundle;
+
 // Icons and type names for the open panel: an application bundle shows with
 // the application's own icon (or a generic application icon) and the type
 // "Application", like a file manager shows it, rather than as a folder.
@@ -36,9 +38,9 @@ public:
     using QFileIconProvider::icon;
 
     static bool isApplicationBundle(const QFileInfo &info);
-    // The bundle's own picture, read here and now, for a bundle already
-    // chosen; none when it names no icon that can be read.
-    static std::optional<QImage> readBundleIcon(const QString &bundlePath);
+    // The bundle's own picture, read here and now from a bundle already
+    // opened; none when it names no icon that can be read.
+    static std::optional<QImage> readBundleIcon(const Bundle &bundle);
 
 private:
     class IconReader;
