@@ -1,7 +1,6 @@
 #include "platform/StringTable.h"
 
 namespace {
-constexpr char context[] = "Localizable";
 const QString catalogueFolder = QStringLiteral(":/i18n");
 const QString cataloguePrefix = QStringLiteral("quorvane");
 } // namespace
@@ -19,6 +18,7 @@ StringTable::StringTable(const QLocale &locale)
 
 QString StringTable::text(const QString &key) const
 {
-    const QString translated = m_translator.translate(context, key.toUtf8().constData());
+    // Id-based messages have no context, as in qtTrId().
+    const QString translated = m_translator.translate(nullptr, key.toUtf8().constData());
     return translated.isEmpty() ? key : translated;
 }

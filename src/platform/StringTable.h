@@ -6,9 +6,13 @@
 
 // The application's string table: every user-visible text, by key.
 //
-// The tables are Qt Linguist catalogues compiled into the program, one per
-// language, in which the source text of each entry is its key. The table
-// follows the locale it is given and falls back to English.
+// The tables are Qt Linguist catalogues compiled into the program by id
+// (lrelease -idbased), one per language: the key is the message's id, and
+// the English text its source. The table follows the locale it is given and
+// falls back to English. A lookup is the one qtTrId() makes, asked of this
+// table's catalogue rather than of the translators installed on the
+// application, so that a table serves before the application object exists
+// and two tables of different languages can stand side by side.
 class StringTable
 {
 public:
