@@ -7,18 +7,23 @@ const QString cataloguePrefix = QStringLiteral("quorvane");
 
 StringTable::StringTable(const QLocale &locale)
 {
+    // The English catalogue is the last resort of every lookup, and the
+    // table itself when the locale has no catalogue of its own.
+    if (m_english.load(cataloguePrefix + QStringLiteral("_en"), catalogueFolder))
+        m_language = m_english.language();
     if (locale.language() != QLocale::C
-        && m_translator.load(locale, cataloguePrefix, QStringLiteral("_"), catalogueFolder)) {
-        m_language = m_translator.language();
-        return;
-    }
-    if (m_translator.load(cataloguePrefix + QStringLiteral("_en"), catalogueFolder))
+        && m_translator.load(locale, cataloguePrefix, QStringLiteral("_"), catalogueFolder))
         m_language = m_translator.language();
 }
 
 QString StringTable::text(const QString &key) const
 {
     // Id-based messages have no context, as in qtTrId().
-    const QString translated = m_translator.translate(nullptr, key.toUtf8().constData());
-    return translated.isEmpty() ? key : translated;
+    const QByteArray id = key.toUtf8();
+    for (const QTranslator *catalogue : {&m_translator, &m_english}) {
+        const QString translated = catalogue->translate(nullptr, id.constData());
+        if (!translated.isEmpty())
+            return translated;
+    }
+    return key;
 }
