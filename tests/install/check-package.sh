@@ -40,9 +40,11 @@ depends=$(dpkg-deb -f "$deb" Depends | names)
 recommends=$(dpkg-deb -f "$deb" Recommends | names)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 "
+# Qt's own translations are a dependency: the open panel speaks the
+# customer's language.
+expected="libc6 libgcc-s1 libplist3 libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libstdc++6 qt6-translations-l10n "
 [[ $depends == "$expected" ]] || fail "Depends should name $expected"
-[[ $recommends == "qt6-translations-l10n qt6-wayland " ]] || fail "Recommends should name Wayland and Qt's translations"
+[[ $recommends == "qt6-wayland " ]] || fail "Recommends should name Wayland"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
