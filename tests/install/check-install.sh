@@ -6,6 +6,8 @@ set -euo pipefail
 build_dir=$1
 source_dir=$2
 version=$3
+shift 3
+manual_languages=("$@") # the languages that have a manual page, English first
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -20,8 +22,10 @@ expected=(
   "$metainfo"
   share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg
   share/man/man1/quorvane-migrator.1
-  share/man/fr/man1/quorvane-migrator.1
 )
+for language in "${manual_languages[@]:1}"; do
+  expected+=("share/man/$language/man1/quorvane-migrator.1")
+done
 for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing after install: $file"
 done

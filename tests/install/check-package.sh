@@ -5,6 +5,8 @@
 set -euo pipefail
 source_dir=$1
 version=$2
+shift 2
+manual_languages=("$@") # the languages that have a manual page, English first
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -19,14 +21,17 @@ tags=$(lintian --pedantic --info --display-experimental "$deb" 2>&1 |
 [[ -z $tags ]] || fail "lintian: $tags"
 
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/quorvane-migrator \
-            ./usr/share/applications/com.tarnvik.QuorvaneMigrator.desktop \
-            ./usr/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml \
-            ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg \
-            ./usr/share/man/man1/quorvane-migrator.1.gz \
-            ./usr/share/man/fr/man1/quorvane-migrator.1.gz \
-            ./usr/share/doc/quorvane-migrator/copyright \
-            ./usr/share/doc/quorvane-migrator/changelog.gz; do
+expected=(./usr/bin/quorvane-migrator
+          ./usr/share/applications/com.tarnvik.QuorvaneMigrator.desktop
+          ./usr/share/metainfo/com.tarnvik.QuorvaneMigrator.metainfo.xml
+          ./usr/share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg
+          ./usr/share/man/man1/quorvane-migrator.1.gz
+          ./usr/share/doc/quorvane-migrator/copyright
+          ./usr/share/doc/quorvane-migrator/changelog.gz)
+for language in "${manual_languages[@]:1}"; do
+  expected+=("./usr/share/man/$language/man1/quorvane-migrator.1.gz")
+done
+for file in "${expected[@]}"; do
   grep -q " $file\$" <<<"$contents" || fail "package lacks $file"
 done
 grep -q "/quorvane-migrator/libquorvane-network.so\$" <<<"$contents" \

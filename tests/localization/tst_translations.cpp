@@ -144,6 +144,21 @@ QSet<QString> quotedTexts()
     return capturedInCode(QRegularExpression(QStringLiteral(R"re("([a-z0-9_]+)")re")));
 }
 
+// Keys that the templates of the desktop entry and the AppStream metadata
+// name as @key@.
+QSet<QString> metadataKeys()
+{
+    static const QRegularExpression placeholder(QStringLiteral("@([a-z0-9_]+)@"));
+    QSet<QString> keys;
+    QDirIterator it(sourceDir + "/src/resources/desktop", {"*.in"}, QDir::Files);
+    while (it.hasNext()) {
+        for (const auto &match : placeholder.globalMatch(readText(it.next())))
+            keys.insert(match.captured(1));
+    }
+    keys.remove(QStringLiteral("lang"));
+    return keys;
+}
+
 QSet<QString> listedKeys()
 {
     QSet<QString> keys;
@@ -169,7 +184,9 @@ QStringList sorted(const QSet<QString> &set)
     return list;
 }
 
-const QStringList languages{QStringLiteral("en"), QStringLiteral("fr")};
+// The program's languages, English first, as the build read them from
+// their list.
+const QStringList languages = QStringLiteral(QUORVANE_LANGUAGES).split(QLatin1Char(' '));
 
 void addLanguageRows()
 {
@@ -187,17 +204,18 @@ class TestTranslations : public QObject
 private slots:
     void everyUsedKeyIsListedAndEveryListedKeyIsUsed()
     {
-        const QSet<QString> used = interfaceKeys() | codeKeys();
-        // Both scans found what they look for, the picked keys too.
+        const QSet<QString> used = interfaceKeys() | codeKeys() | metadataKeys();
+        // The scans found what they look for, the picked keys too.
         QVERIFY(interfaceKeys().contains("request_send"));
         QVERIFY(codeKeys().contains("error_invalid_app"));
         QVERIFY(codeKeys().contains("failure_timed_out"));
+        QVERIFY(metadataKeys().contains("metadata_summary"));
 
         const QSet<QString> listed = listedKeys();
         QCOMPARE(qsizetype(std::size(SourceTexts::keys)), listed.size()); // each key once
         QVERIFY2((used - listed).isEmpty(),
                  qPrintable("used but not listed in SourceTexts.h: " + sorted(used - listed).join(' ')));
-        const QSet<QString> unused = listed - interfaceKeys() - quotedTexts();
+        const QSet<QString> unused = listed - interfaceKeys() - quotedTexts() - metadataKeys();
         QVERIFY2(unused.isEmpty(), qPrintable("listed in SourceTexts.h but used nowhere: " + sorted(unused).join(' ')));
     }
 
@@ -263,6 +281,46 @@ private slots:
             }
         }
         QVERIFY(named);
+    }
+
+    // The launcher's entry and the software centre's metadata, as the build
+    // fills them: every line that holds a text in each language, and a
+    // language's own screenshots where it has them.
+    void launcherAndSoftwareCentreSpeakEveryLanguage_data() { addLanguageRows(); }
+
+    void launcherAndSoftwareCentreSpeakEveryLanguage()
+    {
+        QFETCH(QString, language);
+        const QString entry = readText(QStringLiteral(QUORVANE_METADATA_DIR "/com.tarnvik.QuorvaneMigrator.desktop"));
+        const QString metainfo =
+            readText(QStringLiteral(QUORVANE_METADATA_DIR "/com.tarnvik.QuorvaneMigrator.metainfo.xml"));
+        QVERIFY(!entry.isEmpty() && !metainfo.isEmpty());
+
+        const StringTable table{QLocale(language)};
+        const bool english = language == QLatin1String("en");
+        const QString entryTag = english ? QString() : QStringLiteral("[%1]").arg(language);
+        const QString xmlTag = english ? QString() : QStringLiteral(" xml:lang=\"%1\"").arg(language);
+        const auto entryLines = entry.split(QLatin1Char('\n'));
+        for (const auto &[field, key] : {std::pair{"GenericName", "metadata_generic_name"},
+                                         {"Comment", "metadata_summary"},
+                                         {"Keywords", "metadata_keywords"}}) {
+            const QString line = QString::fromLatin1(field) + entryTag + QLatin1Char('=') + table.text(key);
+            QVERIFY2(entryLines.contains(line), qPrintable("desktop entry lacks " + line));
+        }
+        for (const auto &[element, key] : {std::pair{"summary", "metadata_summary"},
+                                           {"p", "metadata_description"},
+                                           {"caption", "metadata_screenshot_choose"},
+                                           {"caption", "metadata_screenshot_refused"}}) {
+            const QString line = QStringLiteral("<%1%2>%3</%1>").arg(element, xmlTag, table.text(key).toHtmlEscaped());
+            QVERIFY2(metainfo.contains(line), qPrintable("metadata lacks " + line));
+        }
+
+        for (const QString picture : {"choose", "request", "sent", "invalid-request"}) {
+            const QString file = QStringLiteral("%1-%2.png").arg(language, picture);
+            const bool taken = QFileInfo::exists(sourceDir + "/doc/screenshots/" + file);
+            QCOMPARE(metainfo.contains(QStringLiteral("<image%1>").arg(xmlTag)) && metainfo.contains("/" + file + "<"),
+                     taken || english);
+        }
     }
 
     // What a translator runs (the update_translations target: lupdate over

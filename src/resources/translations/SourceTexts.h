@@ -4,9 +4,10 @@
 
 // Every key of the string table with its English text, the source that Qt
 // Linguist shows the translator. lupdate reads the texts from the //%
-// comments and the notes for the translator from the //: comments; the
-// program itself never includes this file; it asks the string table by key
-// (Localizable, StringTable::text, xibLocKey in the interface file).
+// comments and the notes for the translator from the //: comments. The
+// program itself never includes this file: it asks the string table by key
+// (Localizable, StringTable::text, xibLocKey in the interface file), and the
+// templates of the desktop entry and the metadata name keys as @key@.
 //
 // A key is added here, with its text, before it is used; the translation
 // test checks that every key the code and the interface file use is listed
@@ -271,6 +272,34 @@ inline constexpr const char *keys[] = {
     //% "%1: cannot open the display: the X11 or Wayland display that is set does not answer (DISPLAY, "
     //% "WAYLAND_DISPLAY)."
     QT_TRID_NOOP("startup_cannot_open_display"),
+
+    // The launcher's entry and the software centre's description (the
+    // desktop entry and the AppStream metadata; the window never shows them)
+    //: The kind of program, in the launcher
+    //% "Licence Migration"
+    QT_TRID_NOOP("metadata_generic_name"),
+    //: One line, without a full stop: the launcher's tooltip and the software centre's summary
+    //% "Move your App\u00a0Store purchase of Quorvane to a direct licence"
+    QT_TRID_NOOP("metadata_summary"),
+    //: Words the launcher's search finds the program by, each followed by a semicolon
+    //% "Quorvane;licence;license;migration;Tarnvik;"
+    QT_TRID_NOOP("metadata_keywords"),
+    //% "Quorvane Migrator asks Tarnvik for a direct licence of Quorvane in exchange for a copy bought on the "
+    //% "App\u00a0Store. Choose the installed Quorvane application, enter your e-mail address and send: the "
+    //% "licence arrives by e-mail."
+    QT_TRID_NOOP("metadata_description"),
+    //: Caption of a screenshot in the software centre
+    //% "Choosing the installed application"
+    QT_TRID_NOOP("metadata_screenshot_choose"),
+    //: Caption of a screenshot in the software centre
+    //% "Typing the address at which the licence should arrive"
+    QT_TRID_NOOP("metadata_screenshot_request"),
+    //: Caption of a screenshot in the software centre
+    //% "The request is sent"
+    QT_TRID_NOOP("metadata_screenshot_sent"),
+    //: Caption of a screenshot in the software centre
+    //% "The service refused the request: a detail and a way to contact Tarnvik"
+    QT_TRID_NOOP("metadata_screenshot_refused"),
 };
 
 } // namespace SourceTexts

@@ -446,5 +446,44 @@
         <source>Sending was cancelled, but the request may already have reached the migration service. If a licence arrives, there is no need to send again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="metadata_generic_name">
+        <source>Licence Migration</source>
+        <extracomment>The kind of program, in the launcher</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_summary">
+        <source>Move your App&#xa0;Store purchase of Quorvane to a direct licence</source>
+        <extracomment>One line, without a full stop: the launcher&apos;s tooltip and the software centre&apos;s summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_keywords">
+        <source>Quorvane;licence;license;migration;Tarnvik;</source>
+        <extracomment>Words the launcher&apos;s search finds the program by, each followed by a semicolon</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_description">
+        <source>Quorvane Migrator asks Tarnvik for a direct licence of Quorvane in exchange for a copy bought on the App&#xa0;Store. Choose the installed Quorvane application, enter your e-mail address and send: the licence arrives by e-mail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_screenshot_choose">
+        <source>Choosing the installed application</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_screenshot_request">
+        <source>Typing the address at which the licence should arrive</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_screenshot_sent">
+        <source>The request is sent</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="metadata_screenshot_refused">
+        <source>The service refused the request: a detail and a way to contact Tarnvik</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -446,5 +446,44 @@
         <source>Sending was cancelled, but the request may already have reached the migration service. If a licence arrives, there is no need to send again.</source>
         <translation>L’envoi a été annulé, mais la demande est peut-être déjà parvenue au service de migration. Si une licence arrive, inutile de renvoyer la demande.</translation>
     </message>
+    <message id="metadata_generic_name">
+        <source>Licence Migration</source>
+        <extracomment>The kind of program, in the launcher</extracomment>
+        <translation>Migration de licence</translation>
+    </message>
+    <message id="metadata_summary">
+        <source>Move your App&#xa0;Store purchase of Quorvane to a direct licence</source>
+        <extracomment>One line, without a full stop: the launcher&apos;s tooltip and the software centre&apos;s summary</extracomment>
+        <translation>Transférer votre achat de Quorvane sur l’App&#xa0;Store vers une licence directe</translation>
+    </message>
+    <message id="metadata_keywords">
+        <source>Quorvane;licence;license;migration;Tarnvik;</source>
+        <extracomment>Words the launcher&apos;s search finds the program by, each followed by a semicolon</extracomment>
+        <translation>Quorvane;licence;migration;Tarnvik;</translation>
+    </message>
+    <message id="metadata_description">
+        <source>Quorvane Migrator asks Tarnvik for a direct licence of Quorvane in exchange for a copy bought on the App&#xa0;Store. Choose the installed Quorvane application, enter your e-mail address and send: the licence arrives by e-mail.</source>
+        <translation>Quorvane Migrator demande à Tarnvik une licence directe de Quorvane en échange d’un exemplaire acheté sur l’App&#xa0;Store. Choisissez l’application Quorvane installée, saisissez votre adresse électronique et envoyez&#xa0;: la licence vous parvient par courriel.</translation>
+    </message>
+    <message id="metadata_screenshot_choose">
+        <source>Choosing the installed application</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>Choix de l’application installée</translation>
+    </message>
+    <message id="metadata_screenshot_request">
+        <source>Typing the address at which the licence should arrive</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>Saisie de l’adresse à laquelle la licence doit arriver</translation>
+    </message>
+    <message id="metadata_screenshot_sent">
+        <source>The request is sent</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>La demande est envoyée</translation>
+    </message>
+    <message id="metadata_screenshot_refused">
+        <source>The service refused the request: a detail and a way to contact Tarnvik</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>Le service a refusé la demande&#xa0;: un détail et de quoi contacter Tarnvik</translation>
+    </message>
 </context>
 </TS>
