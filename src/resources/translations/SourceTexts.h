@@ -272,6 +272,21 @@ inline constexpr const char *keys[] = {
     //% "%1: cannot open the display: the X11 or Wayland display that is set does not answer (DISPLAY, "
     //% "WAYLAND_DISPLAY)."
     QT_TRID_NOOP("startup_cannot_open_display"),
+    //: %1: the program's name; %2: the plugin's name, as QT_QPA_PLATFORM gives it
+    //% "%1: Qt has no platform plugin “%2” (QT_QPA_PLATFORM names it)."
+    QT_TRID_NOOP("startup_platform_plugin_missing"),
+    //: %1: the program's name; %2: Qt's platform plugins, as Qt lists them
+    //% "%1: the platform plugins Qt has here: %2."
+    QT_TRID_NOOP("startup_platform_plugins_available"),
+    //: %1: the program's name; %2: the plugin's name
+    //% "%1: Qt's platform plugin “%2” is there but could not start; QT_DEBUG_PLUGINS=1 shows Qt's account of it."
+    QT_TRID_NOOP("startup_platform_plugin_failed"),
+    //: %1: the program's name; %2: the plugin's own words, in English
+    //% "%1: Qt's platform plugin could not start: %2"
+    QT_TRID_NOOP("startup_platform_plugin_gave_up"),
+    //: %1: the program's name
+    //% "%1: the window cannot open: Qt could not start a platform plugin; QT_DEBUG_PLUGINS=1 shows why."
+    QT_TRID_NOOP("startup_platform_failed"),
 
     // The launcher's entry and the software centre's description (the
     // desktop entry and the AppStream metadata; the window never shows them)

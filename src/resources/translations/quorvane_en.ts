@@ -485,5 +485,30 @@
         <extracomment>Caption of a screenshot in the software centre</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="startup_platform_plugin_missing">
+        <source>%1: Qt has no platform plugin “%2” (QT_QPA_PLATFORM names it).</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s name, as QT_QPA_PLATFORM gives it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="startup_platform_plugins_available">
+        <source>%1: the platform plugins Qt has here: %2.</source>
+        <extracomment>%1: the program&apos;s name; %2: Qt&apos;s platform plugins, as Qt lists them</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="startup_platform_plugin_failed">
+        <source>%1: Qt&apos;s platform plugin “%2” is there but could not start; QT_DEBUG_PLUGINS=1 shows Qt&apos;s account of it.</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="startup_platform_plugin_gave_up">
+        <source>%1: Qt&apos;s platform plugin could not start: %2</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s own words, in English</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="startup_platform_failed">
+        <source>%1: the window cannot open: Qt could not start a platform plugin; QT_DEBUG_PLUGINS=1 shows why.</source>
+        <extracomment>%1: the program&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -485,5 +485,30 @@
         <extracomment>Caption of a screenshot in the software centre</extracomment>
         <translation>Le service a refusé la demande&#xa0;: un détail et de quoi contacter Tarnvik</translation>
     </message>
+    <message id="startup_platform_plugin_missing">
+        <source>%1: Qt has no platform plugin “%2” (QT_QPA_PLATFORM names it).</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s name, as QT_QPA_PLATFORM gives it</extracomment>
+        <translation>%1&#xa0;: Qt n’a pas de module de plateforme «&#xa0;%2&#xa0;» (QT_QPA_PLATFORM le nomme).</translation>
+    </message>
+    <message id="startup_platform_plugins_available">
+        <source>%1: the platform plugins Qt has here: %2.</source>
+        <extracomment>%1: the program&apos;s name; %2: Qt&apos;s platform plugins, as Qt lists them</extracomment>
+        <translation>%1&#xa0;: les modules de plateforme de Qt présents ici&#xa0;: %2.</translation>
+    </message>
+    <message id="startup_platform_plugin_failed">
+        <source>%1: Qt&apos;s platform plugin “%2” is there but could not start; QT_DEBUG_PLUGINS=1 shows Qt&apos;s account of it.</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s name</extracomment>
+        <translation>%1&#xa0;: le module de plateforme «&#xa0;%2&#xa0;» de Qt est présent mais n’a pas pu démarrer&#xa0;; QT_DEBUG_PLUGINS=1 montre le compte rendu de Qt.</translation>
+    </message>
+    <message id="startup_platform_plugin_gave_up">
+        <source>%1: Qt&apos;s platform plugin could not start: %2</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s own words, in English</extracomment>
+        <translation>%1&#xa0;: le module de plateforme de Qt n’a pas pu démarrer&#xa0;: %2</translation>
+    </message>
+    <message id="startup_platform_failed">
+        <source>%1: the window cannot open: Qt could not start a platform plugin; QT_DEBUG_PLUGINS=1 shows why.</source>
+        <extracomment>%1: the program&apos;s name</extracomment>
+        <translation>%1&#xa0;: la fenêtre ne peut pas s’ouvrir, Qt n’a pu démarrer aucun module de plateforme&#xa0;; QT_DEBUG_PLUGINS=1 montre pourquoi.</translation>
+    </message>
 </context>
 </TS>
