@@ -4,6 +4,8 @@
 #include "platform/StringTable.h"
 #include "startup/PlatformStartReport.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -12,28 +14,40 @@ namespace QtMessages {
 
 namespace {
 
-// The start being watched. Qt's message handler is a plain function, so
-// what it needs lives here, from watchPlatformStart() to settle().
-struct PlatformStartWatch
+// Qt's message handler is a plain function, so what it needs lives here:
+// Qt's own handler, which writes to the terminal; whether messages go on to
+// it; and, while the start is watched, what Qt said of its platform plugin.
+QtMessageHandler qtHandler = nullptr;
+bool passOn = false;
+PlatformStartReport *startReport = nullptr;
+
+// Some of Qt's categories name what the window shows (the accessibility
+// cache its labels, one of which names the address the licence goes to):
+// whatever looks like an e-mail address is left out.
+QString withoutAddresses(const QString &message)
 {
-    bool passOn = false;
-    QtMessageHandler qtHandler = nullptr;
-    PlatformStartReport report;
-};
-PlatformStartWatch *watch = nullptr;
+    static const QRegularExpression address(QStringLiteral(R"re([^\s@"'<>()\[\]{},;:]+@[^\s@"'<>()\[\]{},;:]+)re"));
+    QString said = message;
+    return said.replace(address, QStringLiteral("<address>"));
+}
+
+void passOnToQt(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (passOn && qtHandler)
+        qtHandler(type, context, withoutAddresses(message));
+}
 
 void watchStart(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (!watch)
+    passOnToQt(type, context, message);
+    if (!startReport)
         return;
-    if (watch->passOn)
-        watch->qtHandler(type, context, message);
-    watch->report.note(type, message);
+    startReport->note(type, message);
     if (type != QtFatalMsg)
         return;
     const StringTable strings(QLocale::system());
     const QString explanation =
-        watch->report.explanation(strings, QString::fromLocal8Bit(SystemSpecific::programName()));
+        startReport->explanation(strings, QString::fromLocal8Bit(SystemSpecific::programName()));
     std::fputs(explanation.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
@@ -53,17 +67,21 @@ bool diagnosticsRequested(const QProcessEnvironment &environment)
 
 void watchPlatformStart(bool diagnostics)
 {
-    if (!watch)
-        watch = new PlatformStartWatch;
-    watch->passOn = diagnostics;
-    watch->qtHandler = qInstallMessageHandler(watchStart);
+    passOn = diagnostics;
+    if (!startReport)
+        startReport = new PlatformStartReport;
+    const QtMessageHandler previous = qInstallMessageHandler(watchStart);
+    if (previous != watchStart && previous != passOnToQt && previous != keepQuiet)
+        qtHandler = previous;
 }
 
 void settle(bool diagnostics)
 {
-    const QtMessageHandler qtHandler = watch ? watch->qtHandler : nullptr;
-    qInstallMessageHandler(diagnostics ? qtHandler : keepQuiet);
-    delete std::exchange(watch, nullptr);
+    passOn = diagnostics;
+    const QtMessageHandler previous = qInstallMessageHandler(diagnostics ? passOnToQt : keepQuiet);
+    if (previous != watchStart && previous != passOnToQt && previous != keepQuiet)
+        qtHandler = previous;
+    delete std::exchange(startReport, nullptr);
 }
 
 } // namespace QtMessages

@@ -7,8 +7,9 @@
 // folder it chose itself, no browser to open a page) say nothing to the
 // customer. When support asks, Qt's standard switches let them through:
 // its logging rules (QT_LOGGING_RULES, QT_LOGGING_CONF) and the plugin
-// loader's account (QT_DEBUG_PLUGINS). None of Qt's messages carries the
-// receipt or the address; the program adds none of its own.
+// loader's account (QT_DEBUG_PLUGINS). The program adds none of its own,
+// and leaves out of Qt's whatever looks like an e-mail address (a label
+// that names it, say); the receipt never reaches a message.
 namespace QtMessages {
 
 // Whether the environment sets one of Qt's diagnostic switches.
