@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 #include "app/MigratorApplication.h"
+#include "platform/UserDefaults.h"
 #include "selection/ApplicationPanel.h"
 #include "startup/QtMessages.h"
 #include "support/BundleFixture.h"
@@ -9,6 +10,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -20,8 +22,8 @@
 
 // A whole journey on the real window, as a customer makes it: the open
 // panel, the address, the send to a local HTTPS service that accepts, the
-// About box, and the window closed; and what Qt's own diagnostics say on
-// the way.
+// About box, and the window closed. What it leaves in the user's home, and
+// what Qt's own diagnostics say on the way.
 namespace {
 
 constexpr int patience = 30000; // ms; only a bound for a hung test, never a measurement
@@ -29,6 +31,18 @@ constexpr int patience = 30000; // ms; only a bound for a hung test, never a mea
 const QByteArray accepted = R"({"status":200,"error":""})";
 const QString address = QStringLiteral("ann.lee@example.org");
 const QByteArray receipt = QByteArrayLiteral("receipt-of-the-store:4f1c9a7e2b").repeated(40);
+
+// Every file and folder below the folder, as paths relative to it.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    return found;
+}
 
 // Qt's messages, from every thread, while a test listens.
 struct Heard
@@ -53,6 +67,12 @@ class TestJourney : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestJourney(QString home)
+        : m_home(std::move(home))
+    {
+    }
+
 private slots:
     void initTestCase()
     {
@@ -60,6 +80,29 @@ private slots:
         m_certificate.trustInThisProcess();
         m_application = BundleFixture::makeApp(m_folder.path(), QStringLiteral("Quorvane.app"),
                                                BundleFixture::quorvaneInfo(), BundleFixture::Format::Xml, receipt);
+    }
+
+    // "Nothing is stored on this computer but the fact that the request was
+    // accepted": in a home that was empty, the journey leaves the program's
+    // own settings file and nothing else (Qt's file dialog would keep its
+    // history and last folder in ~/.config/QtProject.conf).
+    void aFreshHomeHoldsOnlyTheProgramsSettings()
+    {
+        QCOMPARE(contentsOf(m_home), QStringList());
+        TestEnvironment test(QLocale(QLocale::English, QLocale::UnitedStates));
+        AppEnvironment environment = test.environment();
+        environment.settingsFile = UserDefaults::standardSettingsFile();
+        QVERIFY(environment.settingsFile.startsWith(m_home + '/'));
+
+        HttpsTestServer server(m_certificate.serverConfiguration());
+        QVERIFY(server.isListening());
+        server.setReplies({ScriptedReply::json(200, accepted)});
+        makeJourney(environment, server.siteRoot());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(server.requests().size(), 1);
+
+        QCOMPARE(contentsOf(m_home).join(' '), ".config .config/tarnvik .config/tarnvik/QuorvaneMigrator.conf");
     }
 
     // With every category of Qt's logging on, as support may ask, nothing
@@ -156,6 +199,7 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    const QString m_home;
     TestCertificate m_certificate;
     QTemporaryDir m_folder; // the customer's applications, outside the home
     QString m_application;
@@ -172,7 +216,7 @@ int main(int argc, char *argv[])
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(variable);
     QApplication application(argc, argv);
-    TestJourney test;
+    TestJourney test(home.path());
     return QTest::qExec(&test, argc, argv);
 }
 
