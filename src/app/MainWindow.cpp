@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QShortcut>
 
 MainWindow::MainWindow(const StringTable &strings, QWidget *parent)
@@ -215,8 +216,11 @@ void MainWindow::setUpMenus()
     ui.actionQuit->setShortcuts(QKeySequence::Quit);
     ui.actionQuit->setMenuRole(QAction::QuitRole);
     ui.actionAbout->setMenuRole(QAction::AboutRole);
+    ui.actionAboutQt->setMenuRole(QAction::AboutQtRole);
     connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::aboutRequested);
+    // Qt's own box: its version, its licences, where it comes from.
+    connect(ui.actionAboutQt, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
 
     const std::pair<QAction *, QKeySequence::StandardKey> shortcuts[] = {
         {ui.actionUndo, QKeySequence::Undo},   {ui.actionRedo, QKeySequence::Redo},

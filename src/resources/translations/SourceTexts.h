@@ -22,6 +22,8 @@ inline constexpr const char *keys[] = {
     QT_TRID_NOOP("menu_file"),
     //% "&About Quorvane Migrator"
     QT_TRID_NOOP("menu_about"),
+    //% "About &Qt"
+    QT_TRID_NOOP("menu_about_qt"),
     //% "&Quit"
     QT_TRID_NOOP("menu_quit"),
     //% "&Edit"
@@ -246,6 +248,21 @@ inline constexpr const char *keys[] = {
     QT_TRID_NOOP("about_copyright"),
     //% "Proprietary software. All rights reserved."
     QT_TRID_NOOP("about_licence"),
+    //% "Quorvane Migrator uses Qt and libplist, free software under the GNU Lesser General Public License; the "
+    //% "details name them, with their licences and where their source is."
+    QT_TRID_NOOP("about_libraries"),
+    //: The heading of the details of the About box
+    //% "Third-party software"
+    QT_TRID_NOOP("about_notices_title"),
+    //: %1: the address of a library's source code
+    //% "Source code: %1"
+    QT_TRID_NOOP("about_notice_source"),
+    //% "Quorvane Migrator uses these libraries as shared libraries of the system: you may replace them with versions "
+    //% "of your own, and nothing in the licence of Quorvane Migrator forbids it."
+    QT_TRID_NOOP("about_notice_replace"),
+    //: %1: the addresses of the licences' texts
+    //% "The texts of these licences: %1"
+    QT_TRID_NOOP("about_notice_licence_texts"),
 
     // The command line and start-up
     //: %1: the name the program was started by

@@ -510,5 +510,32 @@
         <extracomment>%1: the program&apos;s name</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="menu_about_qt">
+        <source>About &amp;Qt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="about_libraries">
+        <source>Quorvane Migrator uses Qt and libplist, free software under the GNU Lesser General Public License; the details name them, with their licences and where their source is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="about_notices_title">
+        <source>Third-party software</source>
+        <extracomment>The heading of the details of the About box</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="about_notice_source">
+        <source>Source code: %1</source>
+        <extracomment>%1: the address of a library&apos;s source code</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="about_notice_replace">
+        <source>Quorvane Migrator uses these libraries as shared libraries of the system: you may replace them with versions of your own, and nothing in the licence of Quorvane Migrator forbids it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="about_notice_licence_texts">
+        <source>The texts of these licences: %1</source>
+        <extracomment>%1: the addresses of the licences&apos; texts</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -510,5 +510,32 @@
         <extracomment>%1: the program&apos;s name</extracomment>
         <translation>%1&#xa0;: la fenêtre ne peut pas s’ouvrir, Qt n’a pu démarrer aucun module de plateforme&#xa0;; QT_DEBUG_PLUGINS=1 montre pourquoi.</translation>
     </message>
+    <message id="menu_about_qt">
+        <source>About &amp;Qt</source>
+        <translation>À propos de &amp;Qt</translation>
+    </message>
+    <message id="about_libraries">
+        <source>Quorvane Migrator uses Qt and libplist, free software under the GNU Lesser General Public License; the details name them, with their licences and where their source is.</source>
+        <translation>Quorvane Migrator utilise Qt et libplist, des logiciels libres sous licence publique générale limitée GNU (LGPL)&#xa0;; les détails les nomment, avec leur licence et l’endroit où trouver leur code source.</translation>
+    </message>
+    <message id="about_notices_title">
+        <source>Third-party software</source>
+        <extracomment>The heading of the details of the About box</extracomment>
+        <translation>Logiciels tiers</translation>
+    </message>
+    <message id="about_notice_source">
+        <source>Source code: %1</source>
+        <extracomment>%1: the address of a library&apos;s source code</extracomment>
+        <translation>Code source&#xa0;: %1</translation>
+    </message>
+    <message id="about_notice_replace">
+        <source>Quorvane Migrator uses these libraries as shared libraries of the system: you may replace them with versions of your own, and nothing in the licence of Quorvane Migrator forbids it.</source>
+        <translation>Quorvane Migrator utilise ces bibliothèques comme bibliothèques partagées du système&#xa0;: vous pouvez les remplacer par des versions de votre choix, et rien dans la licence de Quorvane Migrator ne l’interdit.</translation>
+    </message>
+    <message id="about_notice_licence_texts">
+        <source>The texts of these licences: %1</source>
+        <extracomment>%1: the addresses of the licences&apos; texts</extracomment>
+        <translation>Les textes de ces licences&#xa0;: %1</translation>
+    </message>
 </context>
 </TS>
