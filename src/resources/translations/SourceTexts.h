@@ -24,6 +24,8 @@ inline constexpr const char *keys[] = {
     QT_TRID_NOOP("menu_about"),
     //% "About &Qt"
     QT_TRID_NOOP("menu_about_qt"),
+    //% "&Close Window"
+    QT_TRID_NOOP("menu_close"),
     //% "&Quit"
     QT_TRID_NOOP("menu_quit"),
     //% "&Edit"

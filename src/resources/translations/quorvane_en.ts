@@ -537,5 +537,9 @@
         <extracomment>%1: the addresses of the licences&apos; texts</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message id="menu_close">
+        <source>&amp;Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

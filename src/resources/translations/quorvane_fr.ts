@@ -537,5 +537,9 @@
         <extracomment>%1: the addresses of the licences&apos; texts</extracomment>
         <translation>Les textes de ces licences&#xa0;: %1</translation>
     </message>
+    <message id="menu_close">
+        <source>&amp;Close Window</source>
+        <translation>&amp;Fermer la fenêtre</translation>
+    </message>
 </context>
 </TS>
