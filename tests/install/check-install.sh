@@ -29,6 +29,20 @@ done
 for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing after install: $file"
 done
+# The icon at the theme's fixed sizes, beside the scalable one: each a PNG
+# image of its size.
+png_size() {
+  python3 - "$1" <<'PY'
+import struct, sys
+head = open(sys.argv[1], "rb").read(24)
+print("%dx%d" % struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else "no PNG")
+PY
+}
+for side in 16 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${side}x${side}/apps/com.tarnvik.QuorvaneMigrator.png
+  [[ -f $icon ]] || fail "missing after install: the ${side} px icon"
+  [[ $(png_size "$icon") == "${side}x${side}" ]] || fail "the ${side} px icon is $(png_size "$icon")"
+done
 [[ -x $prefix/bin/quorvane-migrator ]] || fail "program is not executable"
 # The network module, in the program's private library folder.
 compgen -G "$prefix/lib*/quorvane-migrator/libquorvane-network.so" >/dev/null \

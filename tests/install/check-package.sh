@@ -31,6 +31,9 @@ expected=(./usr/bin/quorvane-migrator
 for language in "${manual_languages[@]:1}"; do
   expected+=("./usr/share/man/$language/man1/quorvane-migrator.1.gz")
 done
+for side in 16 24 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${side}x${side}/apps/com.tarnvik.QuorvaneMigrator.png")
+done
 for file in "${expected[@]}"; do
   grep -q " $file\$" <<<"$contents" || fail "package lacks $file"
 done
