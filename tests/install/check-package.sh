@@ -15,10 +15,18 @@ fail() { echo "$*"; exit 1; }
 deb=$work/out/quorvane-migrator_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || fail "no package for version $version: $(ls "$work/out")"
 
-# Not a single tag, down to the pedantic and experimental ones.
-tags=$(lintian --pedantic --info --display-experimental "$deb" 2>&1 |
+# Not a single tag, down to the informational, pedantic and experimental
+# ones, in the program's package and its symbols' (an overridden tag says
+# why in debian/quorvane-migrator.lintian-overrides).
+tags=$(lintian -I -E --pedantic "$work"/out/*.deb 2>&1 |
   grep -v '^running with root privileges is not recommended' || true)
 [[ -z $tags ]] || fail "lintian: $tags"
+# Every compiler and linker call of the build had Debian's hardening flags,
+# -D_FORTIFY_SOURCE=2 among them (the override of
+# hardening-no-fortify-functions rests on it).
+log=$work/out/quorvane-migrator_${version}_$(dpkg --print-architecture).build
+flags=$(blhc --all "$log" 2>&1) || fail "blhc: $flags"
+grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || fail "the build log shows no -D_FORTIFY_SOURCE=2"
 
 contents=$(dpkg-deb -c "$deb")
 expected=(./usr/bin/quorvane-migrator
