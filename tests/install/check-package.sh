@@ -11,7 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
 
-"$source_dir/script/package" "$work/out" >/dev/null
+# The tests already ran in this build's own ctest; the package build need
+# not run them again.
+DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$source_dir/script/package" "$work/out" >/dev/null
 deb=$work/out/quorvane-migrator_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || fail "no package for version $version: $(ls "$work/out")"
 
