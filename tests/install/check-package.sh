@@ -25,9 +25,12 @@ tags=$(lintian -I -E --pedantic "$work"/out/*.deb 2>&1 |
 [[ -z $tags ]] || fail "lintian: $tags"
 # Every compiler and linker call of the build had Debian's hardening flags,
 # -D_FORTIFY_SOURCE=2 among them (the override of
-# hardening-no-fortify-functions rests on it).
-log=$work/out/quorvane-migrator_${version}_$(dpkg --print-architecture).build
-flags=$(blhc --all "$log" 2>&1) || fail "blhc: $flags"
+# hardening-no-fortify-functions rests on it). Read as a Debian build log
+# (--debian): Debian's compiler makes position-independent executables by
+# itself, so a link without -pie lacks nothing.
+arch=$(dpkg --print-architecture)
+log=$work/out/quorvane-migrator_${version}_$arch.build
+flags=$(blhc --debian --all --arch="$arch" "$log" 2>&1) || fail "blhc: $flags"
 grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || fail "the build log shows no -D_FORTIFY_SOURCE=2"
 
 contents=$(dpkg-deb -c "$deb")
