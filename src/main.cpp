@@ -1,12 +1,12 @@
 #include "app/AppEnvironment.h"
 #include "app/MigratorApplication.h"
-#include "files/SystemSpecific.h"
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
 #include "platform/ArtworkStyle.h"
 #include "platform/StringTable.h"
 #include "startup/CommandLine.h"
 #include "startup/GraphicalSession.h"
+#include "startup/QtMessages.h"
 #include "startup/SingleInstance.h"
 #include "startup/WindowActivation.h"
 
@@ -14,7 +14,6 @@
 #include <QProcessEnvironment>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -57,29 +56,6 @@ std::optional<int> answerBeforeStart(const QStringList &arguments, const QLocale
     return std::nullopt;
 }
 
-// Qt ends the process (qFatal, then abort) when no platform plugin starts:
-// a display that does not answer, no compositor behind WAYLAND_DISPLAY, a
-// plugin that does not load. Installed while the application object is
-// made, this handler turns any such end into the program's one line and
-// status 1, and keeps Qt's own account of the failure off the terminal.
-void endOnAnUnusableDisplay(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type != QtFatalMsg)
-        return;
-    const StringTable strings(QLocale::system());
-    print(stderr,
-          Localizable{QStringLiteral("startup_cannot_open_display")}.localized(strings).arg(
-              QString::fromLocal8Bit(SystemSpecific::programName()))
-              + QLatin1Char('\n'));
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
-// The program keeps no log, and Qt's own warnings (a runtime folder it
-// chose itself, no browser to open a page) say nothing to the customer:
-// none reaches the terminal. A fatal message still ends the program.
-void keepQuiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,9 +64,9 @@ int main(int argc, char *argv[])
     if (const auto status = answerBeforeStart(argumentsOf(argc, argv), QLocale::system(), processEnvironment))
         return *status;
 
-    qInstallMessageHandler(endOnAnUnusableDisplay);
+    const bool diagnostics = QtMessages::diagnosticsRequested(processEnvironment);
+    QtMessages::watchPlatformStart(diagnostics);
     QApplication app(argc, argv);
-    qInstallMessageHandler(keepQuiet);
     const AppEnvironment environment = AppEnvironment::standard();
     // Read before Qt's xcb plugin took the startup id for itself.
     const ActivationToken launch = ActivationToken::fromEnvironment(processEnvironment);
@@ -128,5 +104,6 @@ int main(int argc, char *argv[])
     // Wayland plugin uses the token only when the window asks for the focus.
     if (!launch.xdgActivationToken.isEmpty())
         WindowActivation::activate(migrator.window(), {launch.xdgActivationToken, {}});
+    QtMessages::settle(diagnostics); // the platform plugin has shown the window
     return app.exec();
 }

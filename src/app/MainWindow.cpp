@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -270,11 +271,18 @@ void MainWindow::keepFocusOnShownPage()
 void MainWindow::setUpMenus()
 {
     Ui::MainWindow &ui = *m_ui;
+    // The program has one window: closing it (Ctrl+W) ends the program as
+    // quitting (Ctrl+Q) does.
+    ui.actionClose->setShortcuts(QKeySequence::Close);
     ui.actionQuit->setShortcuts(QKeySequence::Quit);
     ui.actionQuit->setMenuRole(QAction::QuitRole);
     ui.actionAbout->setMenuRole(QAction::AboutRole);
+    ui.actionAboutQt->setMenuRole(QAction::AboutQtRole);
+    connect(ui.actionClose, &QAction::triggered, this, &QWidget::close);
     connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(ui.actionAbout, &QAction::triggered, this, &MainWindow::aboutRequested);
+    // Qt's own box: its version, its licences, where it comes from.
+    connect(ui.actionAboutQt, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
 
     const std::pair<QAction *, QKeySequence::StandardKey> shortcuts[] = {
         {ui.actionUndo, QKeySequence::Undo},   {ui.actionRedo, QKeySequence::Redo},

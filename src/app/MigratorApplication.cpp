@@ -1,6 +1,7 @@
 #include "app/MigratorApplication.h"
 
 #include "app/AboutBox.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +12,9 @@ MigratorApplication::MigratorApplication(const AppEnvironment &environment)
     , m_window(m_strings, environment.locale)
     , m_siteRoot(environment.siteRoot)
 {
+    // "Nothing is stored on this computer but the fact that the request was
+    // accepted": not even the open panel's history.
+    UserDefaults::keepQtSettingsInMemory();
     if (m_qtTranslator.load(environment.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qtTranslator);

@@ -91,27 +91,29 @@ OutcomeLayout failureLayout(FailureCause cause)
     return outcomeLayout(OutcomeKind::invalidRequest);
 }
 
+// The keys are picked here and looked up later: QT_TRID_NOOP marks each as
+// a string-table key for lupdate and the translation test.
 const char *failureExplanationKey(FailureCause cause)
 {
     switch (cause) {
     case FailureCause::none:
         return nullptr;
     case FailureCause::unreachable:
-        return "failure_unreachable";
+        return QT_TRID_NOOP("failure_unreachable");
     case FailureCause::connectionLost:
-        return "failure_connection_lost";
+        return QT_TRID_NOOP("failure_connection_lost");
     case FailureCause::insecure:
-        return "failure_insecure";
+        return QT_TRID_NOOP("failure_insecure");
     case FailureCause::timedOut:
-        return "failure_timed_out";
+        return QT_TRID_NOOP("failure_timed_out");
     case FailureCause::serviceError:
-        return "failure_service_error";
+        return QT_TRID_NOOP("failure_service_error");
     case FailureCause::refused:
-        return "failure_refused";
+        return QT_TRID_NOOP("failure_refused");
     case FailureCause::unreadable:
-        return "failure_unreadable";
+        return QT_TRID_NOOP("failure_unreadable");
     case FailureCause::notSent:
-        return "failure_not_sent";
+        return QT_TRID_NOOP("failure_not_sent");
     }
     Q_UNREACHABLE();
 }
@@ -194,7 +196,7 @@ QPushButton *OutcomePage::show(const SendResult &result, const QString &address)
     const bool reasonGiven = result.cause == FailureCause::refused && !result.serviceMessage.trimmed().isEmpty();
     const char *explanation = failureExplanationKey(result.cause);
     if (result.cause == FailureCause::refused && !reasonGiven)
-        explanation = "failure_refused_without_reason";
+        explanation = QT_TRID_NOOP("failure_refused_without_reason");
     return fill({OutcomeKind::invalidRequest, result.detail, explanation ? localized(explanation) : QString(),
                  result.cause, result.supportLine, reasonGiven});
 }

@@ -146,9 +146,9 @@ void RequestPage::showCopy(const QUrl &bundle)
     ChosenCopyView &copy = *m_ui->requestChosenCopy;
     copy.showCopy(bundle, Locale::languageCode(m_locale));
     // What is sent, as it is: a copy without a receipt sends none.
-    m_ui->requestContentsSummary->setText(
-        Localizable{copy.warnsOfMissingReceipt() ? "request_contents_summary_no_receipt" : "request_contents_summary"}
-            .localized(m_strings));
+    const char *summary = copy.warnsOfMissingReceipt() ? QT_TRID_NOOP("request_contents_summary_no_receipt")
+                                                       : QT_TRID_NOOP("request_contents_summary");
+    m_ui->requestContentsSummary->setText(Localizable{summary}.localized(m_strings));
     describeAddressField();
 }
 

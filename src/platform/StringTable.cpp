@@ -3,7 +3,6 @@
 #include "platform/Locale.h"
 
 namespace {
-constexpr char context[] = "Localizable";
 const QString catalogueFolder = QStringLiteral(":/i18n");
 const QString cataloguePrefix = QStringLiteral("quorvane");
 
@@ -16,17 +15,23 @@ QString languageOf(const QTranslator &catalogue)
 
 StringTable::StringTable(const QLocale &locale)
 {
+    // The English catalogue is the last resort of every lookup, and the
+    // table itself when the locale has no catalogue of its own.
+    if (m_english.load(cataloguePrefix + QStringLiteral("_en"), catalogueFolder))
+        m_language = languageOf(m_english);
     if (locale.language() != QLocale::C
-        && m_translator.load(locale, cataloguePrefix, QStringLiteral("_"), catalogueFolder)) {
-        m_language = languageOf(m_translator);
-        return;
-    }
-    if (m_translator.load(cataloguePrefix + QStringLiteral("_en"), catalogueFolder))
+        && m_translator.load(locale, cataloguePrefix, QStringLiteral("_"), catalogueFolder))
         m_language = languageOf(m_translator);
 }
 
 QString StringTable::text(const QString &key) const
 {
-    const QString translated = m_translator.translate(context, key.toUtf8().constData());
-    return translated.isEmpty() ? key : translated;
+    // Id-based messages have no context, as in qtTrId().
+    const QByteArray id = key.toUtf8();
+    for (const QTranslator *catalogue : {&m_translator, &m_english}) {
+        const QString translated = catalogue->translate(nullptr, id.constData());
+        if (!translated.isEmpty())
+            return translated;
+    }
+    return key;
 }

@@ -47,6 +47,16 @@ QString UserDefaults::standardSettingsFile()
         + QStringLiteral("/tarnvik/QuorvaneMigrator.conf");
 }
 
+void UserDefaults::keepQtSettingsInMemory()
+{
+    // Qt's user-scope settings go to a folder below a device file, which
+    // cannot be made, even by root: what Qt reads there is nothing, and what
+    // it writes stays in its cache of the file for the run.
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, nowhere);
+}
+
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
 {
     m_registered.insert(defaults);

@@ -20,6 +20,13 @@ public:
     // ~/.config/tarnvik/QuorvaneMigrator.conf (or the XDG equivalent).
     static QString standardSettingsFile();
 
+    // The program stores nothing but its own settings file. Qt's widgets
+    // keep settings of their own in the user's configuration (the file
+    // dialog its history, last folder and side bar in ~/.config/
+    // QtProject.conf); from now on, for the whole process, Qt keeps those in
+    // memory for the run and writes none of them.
+    static void keepQtSettingsInMemory();
+
     void registerDefaults(const QVariantMap &defaults);
     bool boolForKey(const QString &key) const;
 

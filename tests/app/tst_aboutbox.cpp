@@ -3,14 +3,17 @@
 #include "app/MigratorApplication.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -38,11 +41,18 @@ private slots:
         auto *help = control<QMenu>(window, "menuHelp");
         auto *file = control<QMenu>(window, "menuFile");
         auto *about = control<QAction>(window, "actionAbout");
+        auto *aboutQt = control<QAction>(window, "actionAboutQt");
         auto *contact = control<QAction>(window, "actionContact");
-        QVERIFY(help && file && about && contact);
+        QVERIFY(help && file && about && aboutQt && contact);
 
-        QCOMPARE(help->actions().first(), contact);
-        QCOMPARE(help->actions().last(), about);
+        // Contact first; About the program, then About Qt, last.
+        const QList<QAction *> items = help->actions();
+        QCOMPARE(items.first(), contact);
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(2), about);
+        QCOMPARE(items.last(), aboutQt);
+        QCOMPARE(aboutQt->text(), app.strings().text("menu_about_qt"));
+        QCOMPARE(aboutQt->menuRole(), QAction::AboutQtRole);
         QVERIFY(!file->actions().contains(about));
         QVERIFY(file->actions().contains(control<QAction>(window, "actionQuit")));
         QCOMPARE(window.menuBar()->actions().last(), help->menuAction());
@@ -83,6 +93,22 @@ private slots:
         }
         QVERIFY(about->informativeText().contains(
             QStringLiteral("<a href=\"https://maker.example.org\">maker.example.org</a>")));
+        // The free libraries it uses: named in the box, their notices in its
+        // details.
+        QVERIFY(about->informativeText().contains(strings.text("about_libraries").toHtmlEscaped()));
+        const QString notices = AboutBox::thirdPartyNotices(strings);
+        // The details show them as plain text, in which Qt spaces every
+        // no-break space.
+        QCOMPARE(about->detailedText(), QString(notices).replace(QChar(0xa0), QLatin1Char(' ')));
+        for (const QString &notice :
+             {QStringLiteral("Qt %1").arg(qVersion()), QStringLiteral("libplist "), QStringLiteral("(LGPL-3.0-only)"),
+              QStringLiteral("(LGPL-2.1-or-later)"),
+              strings.text("about_notice_source").arg("https://download.qt.io/official_releases/qt/"),
+              strings.text("about_notice_source").arg("https://github.com/libimobiledevice/libplist"),
+              strings.text("about_notice_replace"), strings.text("about_notices_title")})
+            QVERIFY2(notices.contains(notice), qPrintable(notice));
+        QVERIFY(notices.contains("https://www.gnu.org/licenses/lgpl-3.0.html"));
+
         auto *details = about->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
         QVERIFY(details);
         // The box opens its link itself, so that it can offer the address
@@ -92,6 +118,41 @@ private slots:
 
         about->button(QMessageBox::Close)->click();
         QTRY_VERIFY(!about);
+        QVERIFY(app.window().isVisible());
+    }
+
+    // About Qt shows Qt's own box, over the window, in the user's language.
+    void aboutQtShowsQtsBox_data() { aboutShowsWhatTheProgramIs_data(); }
+
+    void aboutQtShowsQtsBox()
+    {
+        QFETCH(QLocale, locale);
+        TestEnvironment test(locale);
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+
+        // Qt's box runs its own loop: it is read and closed from within.
+        QString title;
+        QString text;
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text() + box->informativeText();
+            box->close();
+        });
+        closer.start();
+        control<QAction>(app.window(), "actionAboutQt")->trigger();
+        closer.stop();
+
+        const QString expectedTitle = QCoreApplication::translate("QMessageBox", "About Qt");
+        QCOMPARE(title, expectedTitle);
+        QVERIFY(locale.language() != QLocale::French || title != QLatin1String("About Qt"));
+        QVERIFY(text.contains(QLatin1String(qVersion())));
         QVERIFY(app.window().isVisible());
     }
 

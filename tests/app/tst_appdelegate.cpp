@@ -22,6 +22,11 @@ class TestAppDelegate : public QObject
 {
     Q_OBJECT
 
+public:
+    // How the user ends the program.
+    enum class Closing { windowClosed, closeButton, closeKey };
+    Q_ENUM(Closing)
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
@@ -348,25 +353,36 @@ private slots:
 
     void closingEndsTheApplication_data()
     {
-        QTest::addColumn<bool>("withCloseButton");
-        QTest::newRow("the window closed") << false;
-        QTest::newRow("the Close button of the success screen") << true;
+        QTest::addColumn<Closing>("closing");
+        QTest::newRow("the window closed") << Closing::windowClosed;
+        QTest::newRow("the Close button of the success screen") << Closing::closeButton;
+        QTest::newRow("Ctrl+W, the key that closes a window") << Closing::closeKey;
     }
 
     void closingEndsTheApplication()
     {
-        QFETCH(bool, withCloseButton);
+        QFETCH(Closing, closing);
         TestEnvironment test;
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QApplication::quitOnLastWindowClosed());
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
         QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
         bool safetyNetFired = false;
-        if (withCloseButton) {
+        // Keys come from the windowing system, to the active window.
+        QWindow *window = app.window().windowHandle();
+        QVERIFY(window);
+        switch (closing) {
+        case Closing::windowClosed:
+            QTimer::singleShot(0, &app.window(), &QWidget::close);
+            break;
+        case Closing::closeButton:
             app.delegate().showOutcome(OutcomeKind::requestSent, QString());
             QTimer::singleShot(0, control<QPushButton>(app.window(), "messageCloseButton"), &QPushButton::click);
-        } else {
-            QTimer::singleShot(0, &app.window(), &QWidget::close);
+            break;
+        case Closing::closeKey:
+            QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier); });
+            break;
         }
         QTimer::singleShot(10000, qApp, [&safetyNetFired] {
             safetyNetFired = true;

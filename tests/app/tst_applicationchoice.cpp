@@ -637,6 +637,35 @@ private slots:
         typeAndPress(*panel, QString(), Qt::Key_Escape);
     }
 
+    // The panel's own words come from Qt's translations (qt6-translations-l10n):
+    // a French customer meets no English label or button in it.
+    void panelSpeaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("lookIn");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Look in:"
+                                 << "File &name:";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Voir dans :"
+                                << "&Nom de fichier :";
+    }
+
+    void panelSpeaksTheUsersLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, lookIn);
+        QFETCH(QString, fileName);
+        auto window = launched(locale);
+        const QPointer<ApplicationPanel> panel = openPanel(*window);
+        QVERIFY(panel);
+        auto *lookInLabel = panel->findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        auto *fileNameLabel = panel->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        QVERIFY(lookInLabel && fileNameLabel);
+        QCOMPARE(lookInLabel->text(), lookIn);
+        QCOMPARE(fileNameLabel->text(), fileName);
+        typeAndPress(*panel, QString(), Qt::Key_Escape);
+    }
+
     // Within a run, the panel opens where the user left it: in the folder it
     // showed when cancelled, in the chosen item's folder once confirmed.
     void panelOpensWhereTheLastOneWasLeft()

@@ -41,10 +41,26 @@ class TestProgramStart : public QObject
     QProcess &start(const ProgramUser &user, const QStringList &arguments = {}, const QString &language = "en",
                     const QString &platform = "offscreen")
     {
+        return startIn(user.environment(language, platform), arguments);
+    }
+
+    QProcess &startIn(const QProcessEnvironment &environment, const QStringList &arguments = {})
+    {
         auto &process = *m_started.emplace_back(std::make_unique<QProcess>());
-        process.setProcessEnvironment(user.environment(language, platform));
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
         return process;
+    }
+
+    // Starts the program in the environment and waits for it to end with
+    // status 1; gives what it wrote to standard error.
+    QString failingStart(const QProcessEnvironment &environment)
+    {
+        QProcess &process = startIn(environment);
+        if (!process.waitForFinished(generousMs) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 1 || !process.readAllStandardOutput().isEmpty())
+            return QStringLiteral("(did not end with status 1 and nothing on standard output)");
+        return QString::fromUtf8(process.readAllStandardError());
     }
 
     // Runs the program to its end and gives its status and both streams.
@@ -230,15 +246,53 @@ private slots:
         QProcessEnvironment environment = user.environment(language, QString());
         for (const QString &variable : variables)
             environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
-        QProcess &process = *m_started.emplace_back(std::make_unique<QProcess>());
-        process.setProcessEnvironment(environment);
-        process.start(program, {});
-        QVERIFY(process.waitForFinished(generousMs));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
-        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-                 strings.text(message).arg("quorvane-migrator") + '\n');
-        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(failingStart(environment), strings.text(message).arg("quorvane-migrator") + '\n');
+    }
+
+    // A platform plugin that Qt does not have is named as such, even with a
+    // display set: the display is not the cause.
+    void aPlatformPluginQtLacksIsNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void aPlatformPluginQtLacksIsNamed()
+    {
+        QFETCH(QString, language);
+        const StringTable strings(localeOf(language));
+        ProgramUser user;
+        QProcessEnvironment environment = user.environment(language, "nosuch");
+        environment.insert("DISPLAY", ":87");
+        const QStringList lines = failingStart(environment).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), strings.text("startup_platform_plugin_missing").arg("quorvane-migrator", "nosuch"));
+        const QString available = strings.text("startup_platform_plugins_available").arg("quorvane-migrator");
+        QVERIFY2(lines.last().startsWith(available.section("%2", 0, 0)), qPrintable(lines.last()));
+        QVERIFY2(lines.last().contains("offscreen"), qPrintable(lines.last()));
+    }
+
+    // Quiet by default (the tests above and below read an empty stderr),
+    // Qt speaks when one of its own switches asks.
+    void qtSpeaksWhenItsSwitchesAsk_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("plugin loader") << "QT_DEBUG_PLUGINS=1";
+        QTest::newRow("logging rules") << "QT_LOGGING_RULES=qt.core.plugin.factoryloader.debug=true";
+    }
+
+    void qtSpeaksWhenItsSwitchesAsk()
+    {
+        QFETCH(QString, variable);
+        ProgramUser user;
+        QProcessEnvironment environment = user.environment("en", "offscreen");
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        QProcess &process = startIn(environment);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += process.readAllStandardError()).contains("qt.core.plugin.factoryloader: "),
+                                 generousMs);
+        QCOMPARE(process.state(), QProcess::Running);
     }
 
     void secondStartRaisesTheRunningWindow()

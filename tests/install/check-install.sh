@@ -6,6 +6,8 @@ set -euo pipefail
 build_dir=$1
 source_dir=$2
 version=$3
+shift 3
+manual_languages=("$@") # the languages that have a manual page, English first
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -22,10 +24,26 @@ expected=(
   "$service"
   share/icons/hicolor/scalable/apps/com.tarnvik.QuorvaneMigrator.svg
   share/man/man1/quorvane-migrator.1
-  share/man/fr/man1/quorvane-migrator.1
 )
+for language in "${manual_languages[@]:1}"; do
+  expected+=("share/man/$language/man1/quorvane-migrator.1")
+done
 for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing after install: $file"
+done
+# The icon at the theme's fixed sizes, beside the scalable one: each a PNG
+# image of its size.
+png_size() {
+  python3 - "$1" <<'PY'
+import struct, sys
+head = open(sys.argv[1], "rb").read(24)
+print("%dx%d" % struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else "no PNG")
+PY
+}
+for side in 16 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${side}x${side}/apps/com.tarnvik.QuorvaneMigrator.png
+  [[ -f $icon ]] || fail "missing after install: the ${side} px icon"
+  [[ $(png_size "$icon") == "${side}x${side}" ]] || fail "the ${side} px icon is $(png_size "$icon")"
 done
 [[ -x $prefix/bin/quorvane-migrator ]] || fail "program is not executable"
 # The network module, in the program's private library folder.

@@ -29,7 +29,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("copies"); // relative to the installation's root
         QTest::addColumn<QString>("found");      // empty: none
-        const QString privateFolder = QStringLiteral("lib/quorvane-migrator/");
+        // The build's own library folder: lib/<multiarch>/... in a Debian build.
+        const QString privateFolder = QStringLiteral(QUORVANE_PRIVATE_LIBDIR "/");
         const QString name = UrlLoaderModule::fileName();
         QTest::newRow("installed") << QStringList{privateFolder + name} << privateFolder + name;
         QTest::newRow("beside the program, as in the build folder") << QStringList{"bin/" + name} << "bin/" + name;

@@ -36,6 +36,32 @@ private slots:
         QCOMPARE(table.text("request_send"), sendButton);
     }
 
+    // A language whose catalogue is not finished: what it translates, it
+    // shows; an entry not yet translated, or not there at all, shows the
+    // English text, never the key.
+    void unfinishedLanguageFallsBackToEnglish_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("translated") << "request_send"
+                                    << "&Verzenden";
+        QTest::newRow("not yet translated") << "request_title"
+                                            << "Where should we send your licence?";
+        QTest::newRow("not in the catalogue") << "choose_button"
+                                              << "&Choose Quorvane…";
+        QTest::newRow("in no catalogue") << "no_such_key"
+                                         << "no_such_key";
+    }
+
+    void unfinishedLanguageFallsBackToEnglish()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const StringTable table(QLocale(QLocale::Dutch));
+        QCOMPARE(table.language(), QStringLiteral("nl"));
+        QCOMPARE(table.text(key), text);
+    }
+
     void keyWithoutEntryYieldsTheKey_data()
     {
         QTest::addColumn<QLocale>("locale");

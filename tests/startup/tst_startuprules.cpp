@@ -1,6 +1,8 @@
 #include "platform/StringTable.h"
 #include "startup/CommandLine.h"
 #include "startup/GraphicalSession.h"
+#include "startup/PlatformStartReport.h"
+#include "startup/QtMessages.h"
 
 #include <QTest>
 
@@ -145,6 +147,100 @@ private slots:
         for (const QString &variable : variables)
             environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
         QCOMPARE(GraphicalSession::isReachable(environment), reachable);
+    }
+
+    // What Qt says, in order, when no platform plugin starts (as Qt 6 says
+    // it), and the lines the program ends with instead: one per cause.
+    void platformStartFailure_data()
+    {
+        QTest::addColumn<QStringList>("messages"); // "W:" warning, "C:" critical, "I:" info, "F:" fatal
+        QTest::addColumn<QStringList>("lines");    // key, then its arguments after the program's name
+
+        const QString giveUp = QStringLiteral(
+            "F:This application failed to start because no Qt platform plugin could be initialized. Reinstalling "
+            "the application may fix this problem.\n\nAvailable platform plugins are: offscreen, xcb, wayland.\n");
+        const QString notLoaded = QStringLiteral("I:Could not load the Qt platform plugin \"%1\" in \"\" even though "
+                                                 "it was found.");
+        const QString display = QStringLiteral("startup_cannot_open_display");
+        const QString available = QStringLiteral("startup_platform_plugins_available|offscreen, xcb, wayland");
+
+        QTest::newRow("no such plugin") << QStringList{"W:Could not find the Qt platform plugin \"nosuch\" in \"\"",
+                                                       giveUp}
+                                        << QStringList{"startup_platform_plugin_missing|nosuch", available};
+        QTest::newRow("X11 display that does not answer")
+            << QStringList{"W:could not connect to display :87", notLoaded.arg("xcb"), giveUp} << QStringList{display};
+        QTest::newRow("Wayland display that does not answer")
+            << QStringList{"C:Failed to create wl_display (No such file or directory)", notLoaded.arg("wayland"),
+                           giveUp}
+            << QStringList{display};
+        QTest::newRow("Wayland, then X11, neither answers")
+            << QStringList{"C:Failed to create wl_display (No such file or directory)", notLoaded.arg("wayland"),
+                           "W:could not connect to display :87", notLoaded.arg("xcb"), giveUp}
+            << QStringList{display};
+        QTest::newRow("no such plugin, then a display that does not answer")
+            << QStringList{"W:Could not find the Qt platform plugin \"nosuch\" in \"\"",
+                           "W:could not connect to display :87", notLoaded.arg("xcb"), giveUp}
+            << QStringList{"startup_platform_plugin_missing|nosuch", display, available};
+        QTest::newRow("plugin there but not starting")
+            << QStringList{"W:QStandardPaths: XDG_RUNTIME_DIR not set", notLoaded.arg("vnc"), giveUp}
+            << QStringList{"startup_platform_plugin_failed|vnc"};
+        QTest::newRow("plugin giving up by itself")
+            << QStringList{"F:Could not find DRM device!"}
+            << QStringList{"startup_platform_plugin_gave_up|Could not find DRM device!"};
+        QTest::newRow("first window without a screen")
+            << QStringList{"W:linuxfb: Failed to initialize screen", "F:Cannot create window: no screens available"}
+            << QStringList{"startup_platform_plugin_gave_up|Cannot create window: no screens available"};
+        QTest::newRow("nothing Qt said is understood")
+            << QStringList{"W:something new", "F:given up"} << QStringList{"startup_platform_plugin_gave_up|given up"};
+        QTest::newRow("a generic end alone") << QStringList{giveUp} << QStringList{"startup_platform_failed"};
+    }
+
+    void platformStartFailure()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, lines);
+        const QMap<QString, QtMsgType> types{
+            {"W", QtWarningMsg}, {"C", QtCriticalMsg}, {"I", QtInfoMsg}, {"F", QtFatalMsg}};
+        PlatformStartReport report;
+        for (const QString &message : messages)
+            report.note(types.value(message.section(':', 0, 0)), message.section(':', 1));
+
+        for (const QLocale &locale : {QLocale(QLocale::English), QLocale(QLocale::French)}) {
+            const StringTable strings(locale);
+            QString expected;
+            for (const QString &line : lines) {
+                const QStringList parts = line.split('|');
+                QString text = strings.text(parts.first()).arg("quorvane-migrator");
+                if (parts.size() > 1)
+                    text = text.arg(parts.at(1));
+                expected += text + '\n';
+            }
+            QCOMPARE(report.explanation(strings, "quorvane-migrator"), expected);
+        }
+    }
+
+    // Qt's own messages reach the terminal only when one of Qt's switches asks.
+    void diagnosticsOnRequest_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("nothing set") << QStringList{} << false;
+        QTest::newRow("logging rules") << QStringList{"QT_LOGGING_RULES=qt.qpa.*=true"} << true;
+        QTest::newRow("logging rules file") << QStringList{"QT_LOGGING_CONF=/tmp/rules.ini"} << true;
+        QTest::newRow("plugin loader") << QStringList{"QT_DEBUG_PLUGINS=1"} << true;
+        QTest::newRow("plugin loader off") << QStringList{"QT_DEBUG_PLUGINS=0"} << false;
+        QTest::newRow("empty rules") << QStringList{"QT_LOGGING_RULES="} << false;
+        QTest::newRow("other Qt variables") << QStringList{"QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=2"} << false;
+    }
+
+    void diagnosticsOnRequest()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(bool, requested);
+        QProcessEnvironment environment;
+        for (const QString &variable : variables)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        QCOMPARE(QtMessages::diagnosticsRequested(environment), requested);
     }
 };
 

@@ -1,451 +1,558 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="fr_FR">
+<TS version="2.1" language="fr_FR" sourcelanguage="en">
 <context>
-    <name>Localizable</name>
-    <message>
-        <source>window_title</source>
+    <name></name>
+    <message id="window_title">
+        <source>Quorvane Migrator</source>
         <translation>Quorvane Migrator</translation>
     </message>
-    <message>
-        <source>choose_title</source>
+    <message id="choose_title">
+        <source>Locate your copy of Quorvane</source>
         <translation>Indiquez votre exemplaire de Quorvane</translation>
     </message>
-    <message>
-        <source>choose_explanation</source>
-        <translation>Pour transférer votre achat sur l’App Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
+    <message id="choose_explanation">
+        <source>To move your App&#xa0;Store purchase to a direct licence, first show us where Quorvane is installed.</source>
+        <translation>Pour transférer votre achat sur l’App&#xa0;Store vers une licence directe, indiquez d’abord où Quorvane est installé.</translation>
     </message>
-    <message>
-        <source>drop_hint</source>
+    <message id="drop_hint">
+        <source>Drop Quorvane.app, or the folder that contains it, here</source>
         <translation>Déposez ici Quorvane.app, ou le dossier qui le contient</translation>
     </message>
-    <message>
-        <source>drop_searching</source>
+    <message id="drop_searching">
+        <source>Looking for Quorvane…</source>
         <translation>Recherche de Quorvane…</translation>
     </message>
-    <message>
-        <source>drop_nothing_found</source>
+    <message id="drop_nothing_found">
+        <source>No Quorvane.app found in “%1”.</source>
+        <extracomment>%1: the name of the dropped folder</extracomment>
         <translation>Aucun Quorvane.app trouvé dans « %1 ».</translation>
     </message>
-    <message>
-        <source>drop_stop</source>
+    <message id="drop_stop">
+        <source>&amp;Stop</source>
         <translation>A&amp;rrêter</translation>
     </message>
-    <message>
-        <source>choose_button</source>
+    <message id="choose_button">
+        <source>&amp;Choose Quorvane…</source>
         <translation>&amp;Choisir Quorvane…</translation>
     </message>
-    <message>
-        <source>generic_choose</source>
+    <message id="generic_choose">
+        <source>Choose</source>
         <translation>Choisir</translation>
     </message>
-    <message>
-        <source>generic_ok</source>
+    <message id="generic_ok">
+        <source>OK</source>
         <translation>OK</translation>
     </message>
-    <message>
-        <source>request_title</source>
-        <translation>Où devons-nous envoyer votre licence ?</translation>
+    <message id="request_title">
+        <source>Where should we send your licence?</source>
+        <translation>Où devons-nous envoyer votre licence&#xa0;?</translation>
     </message>
-    <message>
-        <source>request_explanation</source>
+    <message id="request_explanation">
+        <source>Enter the e-mail address at which you would like to receive your new licence. We use it only to send you the licence.</source>
         <translation>Saisissez l’adresse électronique à laquelle vous souhaitez recevoir votre nouvelle licence. Elle ne sert qu’à vous envoyer cette licence.</translation>
     </message>
-    <message>
-        <source>request_email_label</source>
-        <translation>Adresse é&amp;lectronique :</translation>
+    <message id="request_email_label">
+        <source>E-&amp;mail address:</source>
+        <translation>Adresse é&amp;lectronique&#xa0;:</translation>
     </message>
-    <message>
-        <source>request_send</source>
+    <message id="request_send">
+        <source>&amp;Send</source>
         <translation>&amp;Envoyer</translation>
     </message>
-    <message>
-        <source>message_contact</source>
+    <message id="message_contact">
+        <source>&amp;Contact Us</source>
         <translation>Nous &amp;contacter</translation>
     </message>
-    <message>
-        <source>message_back</source>
+    <message id="message_back">
+        <source>&amp;Back</source>
         <translation>Re&amp;tour</translation>
     </message>
-    <message>
-        <source>error_invalid_app</source>
+    <message id="error_invalid_app">
+        <source>This is not Quorvane</source>
         <translation>Ce n’est pas Quorvane</translation>
     </message>
-    <message>
-        <source>error_invalid_app_explanation</source>
-        <translation>L’application choisie n’est pas l’édition App Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
+    <message id="error_invalid_app_explanation">
+        <source>The application you chose is not the App&#xa0;Store edition of Quorvane. Please choose Quorvane.app, usually found in your Applications folder.</source>
+        <translation>L’application choisie n’est pas l’édition App&#xa0;Store de Quorvane. Choisissez Quorvane.app, qui se trouve en général dans votre dossier Applications.</translation>
     </message>
-    <message>
-        <source>success_sent_message</source>
+    <message id="success_sent_message">
+        <source>Your request has been sent</source>
         <translation>Votre demande a bien été envoyée</translation>
     </message>
-    <message>
-        <source>success_sent_message_explanation</source>
+    <message id="success_sent_message_explanation">
+        <source>Thank you. Your new licence will arrive by e-mail shortly. You can now close this window.</source>
         <translation>Merci. Votre nouvelle licence vous parviendra par courriel sous peu. Vous pouvez maintenant fermer cette fenêtre.</translation>
     </message>
-    <message>
-        <source>success_not_remembered</source>
-        <translation>Cet ordinateur n’a pas pu enregistrer l’envoi de la demande ; au prochain démarrage, le formulaire pourra vous être proposé de nouveau.</translation>
+    <message id="success_not_remembered">
+        <source>This computer could not record that the request was sent, so the next start may offer this form again.</source>
+        <translation>Cet ordinateur n’a pas pu enregistrer l’envoi de la demande&#xa0;; au prochain démarrage, le formulaire pourra vous être proposé de nouveau.</translation>
     </message>
-    <message>
-        <source>error_invalid_request</source>
+    <message id="error_invalid_request">
+        <source>Your request could not be sent</source>
         <translation>Votre demande n’a pas pu être envoyée</translation>
     </message>
-    <message>
-        <source>error_invalid_request_explanation</source>
+    <message id="error_invalid_request_explanation">
+        <source>Nothing has changed. You can try again, or contact us and quote the technical detail below.</source>
         <translation>Rien n’a été modifié. Vous pouvez réessayer, ou nous contacter en indiquant le détail technique ci-dessous.</translation>
     </message>
-    <message>
-        <source>already_requested</source>
+    <message id="already_requested">
+        <source>You have already requested your licence</source>
         <translation>Vous avez déjà demandé votre licence</translation>
     </message>
-    <message>
-        <source>already_requested_explanation</source>
-        <translation>Votre demande de migration a déjà été envoyée depuis cet ordinateur. Votre licence est en route vers l’adresse indiquée ; pensez à vérifier aussi votre dossier de courrier indésirable.</translation>
+    <message id="already_requested_explanation">
+        <source>Your migration request was sent from this computer earlier. Your licence is on its way to the address you gave; please also check your junk mail folder.</source>
+        <translation>Votre demande de migration a déjà été envoyée depuis cet ordinateur. Votre licence est en route vers l’adresse indiquée&#xa0;; pensez à vérifier aussi votre dossier de courrier indésirable.</translation>
     </message>
-    <message>
-        <source>error_email_invalid</source>
+    <message id="error_email_invalid">
+        <source>This e-mail address is not valid</source>
         <translation>Cette adresse électronique n’est pas valide</translation>
     </message>
-    <message>
-        <source>error_email_invalid_explanation</source>
+    <message id="error_email_invalid_explanation">
+        <source>Please enter a complete address such as name@example.com, without spaces.</source>
         <translation>Saisissez une adresse complète, par exemple nom@exemple.fr, sans espaces.</translation>
     </message>
-    <message>
-        <source>menu_file</source>
+    <message id="menu_file">
+        <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
     </message>
-    <message>
-        <source>menu_about</source>
+    <message id="menu_about">
+        <source>&amp;About Quorvane Migrator</source>
         <translation>À &amp;propos de Quorvane Migrator</translation>
     </message>
-    <message>
-        <source>menu_quit</source>
+    <message id="menu_quit">
+        <source>&amp;Quit</source>
         <translation>&amp;Quitter</translation>
     </message>
-    <message>
-        <source>menu_edit</source>
+    <message id="menu_edit">
+        <source>&amp;Edit</source>
         <translation>É&amp;dition</translation>
     </message>
-    <message>
-        <source>menu_undo</source>
+    <message id="menu_undo">
+        <source>&amp;Undo</source>
         <translation>&amp;Annuler</translation>
     </message>
-    <message>
-        <source>menu_redo</source>
+    <message id="menu_redo">
+        <source>&amp;Redo</source>
         <translation>&amp;Rétablir</translation>
     </message>
-    <message>
-        <source>menu_cut</source>
+    <message id="menu_cut">
+        <source>Cu&amp;t</source>
         <translation>Co&amp;uper</translation>
     </message>
-    <message>
-        <source>menu_copy</source>
+    <message id="menu_copy">
+        <source>&amp;Copy</source>
         <translation>&amp;Copier</translation>
     </message>
-    <message>
-        <source>menu_paste</source>
+    <message id="menu_paste">
+        <source>&amp;Paste</source>
         <translation>C&amp;oller</translation>
     </message>
-    <message>
-        <source>menu_select_all</source>
+    <message id="menu_select_all">
+        <source>Select &amp;All</source>
         <translation>&amp;Tout sélectionner</translation>
     </message>
-    <message>
-        <source>menu_help</source>
+    <message id="menu_help">
+        <source>&amp;Help</source>
         <translation>&amp;Aide</translation>
     </message>
-    <message>
-        <source>menu_contact</source>
+    <message id="menu_contact">
+        <source>&amp;Contact Tarnvik…</source>
         <translation>&amp;Contacter Tarnvik…</translation>
     </message>
-    <message>
-        <source>about_title</source>
+    <message id="about_title">
+        <source>About Quorvane Migrator</source>
         <translation>À propos de Quorvane Migrator</translation>
     </message>
-    <message>
-        <source>about_name_version</source>
+    <message id="about_name_version">
+        <source>Quorvane Migrator %1</source>
+        <extracomment>%1: the version</extracomment>
         <translation>Quorvane Migrator %1</translation>
     </message>
-    <message>
-        <source>about_description</source>
-        <translation>Transfère votre achat de Quorvane sur l’App Store vers une licence directe de Tarnvik.</translation>
+    <message id="about_description">
+        <source>Moves your App&#xa0;Store purchase of Quorvane to a direct licence from Tarnvik.</source>
+        <translation>Transfère votre achat de Quorvane sur l’App&#xa0;Store vers une licence directe de Tarnvik.</translation>
     </message>
-    <message>
-        <source>about_copyright</source>
+    <message id="about_copyright">
+        <source>Copyright © 2026 Tarnvik</source>
         <translation>Copyright © 2026 Tarnvik</translation>
     </message>
-    <message>
-        <source>about_licence</source>
+    <message id="about_licence">
+        <source>Proprietary software. All rights reserved.</source>
         <translation>Logiciel propriétaire. Tous droits réservés.</translation>
     </message>
-    <message>
-        <source>cli_usage</source>
-        <translation>Utilisation : %1 [OPTION]</translation>
+    <message id="cli_usage">
+        <source>Usage: %1 [OPTION]</source>
+        <extracomment>%1: the name the program was started by</extracomment>
+        <translation>Utilisation&#xa0;: %1 [OPTION]</translation>
     </message>
-    <message>
-        <source>cli_help_window</source>
+    <message id="cli_help_window">
+        <source>Without an option it opens its window, which needs a graphical session (X11 or Wayland).</source>
         <translation>Sans option, le programme ouvre sa fenêtre, qui demande une session graphique (X11 ou Wayland).</translation>
     </message>
-    <message>
-        <source>cli_options</source>
-        <translation>Options :</translation>
+    <message id="cli_options">
+        <source>Options:</source>
+        <translation>Options&#xa0;:</translation>
     </message>
-    <message>
-        <source>cli_option_help</source>
+    <message id="cli_option_help">
+        <source>show this help and exit</source>
         <translation>affiche cette aide et quitte</translation>
     </message>
-    <message>
-        <source>cli_option_version</source>
+    <message id="cli_option_version">
+        <source>show the version and exit</source>
         <translation>affiche la version et quitte</translation>
     </message>
-    <message>
-        <source>cli_refused_argument</source>
-        <translation>%1 : argument inconnu « %2 »</translation>
+    <message id="cli_refused_argument">
+        <source>%1: unknown argument “%2”</source>
+        <extracomment>%1: the program&apos;s name; %2: the argument it refuses</extracomment>
+        <translation>%1&#xa0;: argument inconnu «&#xa0;%2&#xa0;»</translation>
     </message>
-    <message>
-        <source>cli_try_help</source>
-        <translation>Essayez « %1 --help » pour plus d’informations.</translation>
+    <message id="cli_try_help">
+        <source>Try “%1 --help” for more information.</source>
+        <extracomment>%1: the program&apos;s name</extracomment>
+        <translation>Essayez «&#xa0;%1 --help&#xa0;» pour plus d’informations.</translation>
     </message>
-    <message>
-        <source>startup_no_graphical_session</source>
-        <translation>%1 : une session graphique est nécessaire, or aucun affichage X11 ni Wayland n’est défini (DISPLAY, WAYLAND_DISPLAY).</translation>
+    <message id="startup_no_graphical_session">
+        <source>%1: needs a graphical session, but no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY).</source>
+        <extracomment>%1: the program&apos;s name</extracomment>
+        <translation>%1&#xa0;: une session graphique est nécessaire, or aucun affichage X11 ni Wayland n’est défini (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
-    <message>
-        <source>startup_cannot_open_display</source>
-        <translation>%1 : impossible d’ouvrir l’affichage : l’affichage X11 ou Wayland défini ne répond pas (DISPLAY, WAYLAND_DISPLAY).</translation>
+    <message id="startup_cannot_open_display">
+        <source>%1: cannot open the display: the X11 or Wayland display that is set does not answer (DISPLAY, WAYLAND_DISPLAY).</source>
+        <extracomment>%1: the program&apos;s name</extracomment>
+        <translation>%1&#xa0;: impossible d’ouvrir l’affichage&#xa0;: l’affichage X11 ou Wayland défini ne répond pas (DISPLAY, WAYLAND_DISPLAY).</translation>
     </message>
-    <message>
-        <source>startup_name_taken</source>
-        <translation>%1 : un autre programme détient le nom %2 sur le bus de session et ne répond pas comme Quorvane Migrator ; fermez-le puis relancez.</translation>
+    <message id="startup_name_taken">
+        <source>%1: another program holds the name %2 on the session bus and does not answer as Quorvane Migrator; close it and start again.</source>
+        <extracomment>%1: the program&apos;s name; %2: the name it owns on the session bus</extracomment>
+        <translation>%1&#xa0;: un autre programme détient le nom %2 sur le bus de session et ne répond pas comme Quorvane Migrator&#xa0;; fermez-le puis relancez.</translation>
     </message>
-    <message>
-        <source>a11y_drop_area</source>
+    <message id="a11y_drop_area">
+        <source>Drop area for Quorvane</source>
         <translation>Zone de dépôt pour Quorvane</translation>
     </message>
-    <message>
-        <source>a11y_drop_area_description</source>
-        <translation>Déposez ici Quorvane.app, ou un dossier qui le contient. Vous pouvez aussi utiliser le bouton « %1 ».</translation>
+    <message id="a11y_drop_area_description">
+        <source>Drop Quorvane.app, or a folder that contains it, here. You can also use the “%1” button.</source>
+        <extracomment>%1: the text of the Choose button</extracomment>
+        <translation>Déposez ici Quorvane.app, ou un dossier qui le contient. Vous pouvez aussi utiliser le bouton «&#xa0;%1&#xa0;».</translation>
     </message>
-    <message>
-        <source>a11y_drop_area_searching</source>
-        <translation>Recherche de Quorvane parmi les éléments déposés. Veuillez patienter ; un autre dépôt sera possible ensuite.</translation>
+    <message id="a11y_drop_area_searching">
+        <source>Looking for Quorvane among the dropped items. Please wait; another drop is possible once this is done.</source>
+        <translation>Recherche de Quorvane parmi les éléments déposés. Veuillez patienter&#xa0;; un autre dépôt sera possible ensuite.</translation>
     </message>
-    <message>
-        <source>a11y_drop_search_stopped</source>
-        <translation>Recherche arrêtée ; rien n’a été choisi.</translation>
+    <message id="a11y_drop_search_stopped">
+        <source>Search stopped; nothing was chosen.</source>
+        <translation>Recherche arrêtée&#xa0;; rien n’a été choisi.</translation>
     </message>
-    <message>
-        <source>a11y_choose_button_description</source>
+    <message id="a11y_choose_button_description">
+        <source>Opens a dialog in which you choose the installed Quorvane application</source>
         <translation>Ouvre une fenêtre dans laquelle vous choisissez l’application Quorvane installée</translation>
     </message>
-    <message>
-        <source>a11y_email_field</source>
+    <message id="a11y_email_field">
+        <source>E-mail address</source>
         <translation>Adresse électronique</translation>
     </message>
-    <message>
-        <source>a11y_email_field_description</source>
+    <message id="a11y_email_field_description">
+        <source>The address at which you will receive your new licence</source>
         <translation>L’adresse à laquelle vous recevrez votre nouvelle licence</translation>
     </message>
-    <message>
-        <source>a11y_send_button_description</source>
+    <message id="a11y_send_button_description">
+        <source>Sends your migration request to Tarnvik</source>
         <translation>Envoie votre demande de migration à Tarnvik</translation>
     </message>
-    <message>
-        <source>a11y_busy_indicator</source>
+    <message id="a11y_busy_indicator">
+        <source>Sending your request…</source>
         <translation>Envoi de votre demande…</translation>
     </message>
-    <message>
-        <source>a11y_outcome_detail</source>
+    <message id="a11y_outcome_detail">
+        <source>Technical detail, to quote when you contact us</source>
         <translation>Détail technique, à indiquer si vous nous contactez</translation>
     </message>
-    <message>
-        <source>a11y_contact_button_description</source>
+    <message id="a11y_contact_button_description">
+        <source>Opens Tarnvik’s contact page in your web browser</source>
         <translation>Ouvre la page de contact de Tarnvik dans votre navigateur</translation>
     </message>
-    <message>
-        <source>a11y_back_button_description</source>
+    <message id="a11y_back_button_description">
+        <source>Returns to the previous step</source>
         <translation>Revient à l’étape précédente</translation>
     </message>
-    <message>
-        <source>request_cancel</source>
+    <message id="request_cancel">
+        <source>&amp;Cancel</source>
         <translation>A&amp;nnuler</translation>
     </message>
-    <message>
-        <source>request_sending</source>
+    <message id="request_sending">
+        <source>Sending…</source>
         <translation>Envoi en cours…</translation>
     </message>
-    <message>
-        <source>message_try_again</source>
+    <message id="message_try_again">
+        <source>&amp;Try Again</source>
         <translation>&amp;Réessayer</translation>
     </message>
-    <message>
-        <source>message_close</source>
+    <message id="message_close">
+        <source>Cl&amp;ose</source>
         <translation>Fer&amp;mer</translation>
     </message>
-    <message>
-        <source>success_sent_to</source>
+    <message id="success_sent_to">
+        <source>Your licence will be sent to %1.</source>
+        <extracomment>%1: the e-mail address</extracomment>
         <translation>Votre licence sera envoyée à l’adresse %1.</translation>
     </message>
-    <message>
-        <source>failure_unreachable</source>
+    <message id="failure_unreachable">
+        <source>The migration service could not be reached. Check that this computer is connected to the Internet, then try again.</source>
         <translation>Le service de migration est injoignable. Vérifiez que cet ordinateur est connecté à Internet, puis réessayez.</translation>
     </message>
-    <message>
-        <source>failure_connection_lost</source>
-        <translation>La connexion a été interrompue avant la réponse du service de migration. Votre demande a peut-être été reçue : si aucune licence n’arrive d’ici un jour, réessayez ou contactez-nous.</translation>
+    <message id="failure_connection_lost">
+        <source>The connection broke off before the migration service answered. Your request may have been received: if no licence arrives within a day, try again or contact us.</source>
+        <translation>La connexion a été interrompue avant la réponse du service de migration. Votre demande a peut-être été reçue&#xa0;: si aucune licence n’arrive d’ici un jour, réessayez ou contactez-nous.</translation>
     </message>
-    <message>
-        <source>failure_insecure</source>
-        <translation>Aucune connexion sécurisée n’a pu être établie avec le service de migration : son certificat n’a pas été accepté. Vérifiez la date et l’heure de cet ordinateur, ou essayez depuis un autre réseau.</translation>
+    <message id="failure_insecure">
+        <source>No secure connection to the migration service could be made: its certificate was not accepted. Check the date and time of this computer, or try from another network.</source>
+        <translation>Aucune connexion sécurisée n’a pu être établie avec le service de migration&#xa0;: son certificat n’a pas été accepté. Vérifiez la date et l’heure de cet ordinateur, ou essayez depuis un autre réseau.</translation>
     </message>
-    <message>
-        <source>failure_timed_out</source>
-        <translation>Le service de migration n’a pas répondu à temps. Votre demande a peut-être été reçue : si aucune licence n’arrive d’ici un jour, réessayez ou contactez-nous.</translation>
+    <message id="failure_timed_out">
+        <source>The migration service did not answer in time. Your request may have been received: if no licence arrives within a day, try again or contact us.</source>
+        <translation>Le service de migration n’a pas répondu à temps. Votre demande a peut-être été reçue&#xa0;: si aucune licence n’arrive d’ici un jour, réessayez ou contactez-nous.</translation>
     </message>
-    <message>
-        <source>failure_service_error</source>
-        <translation>Le service de migration n’a pas pu traiter la demande pour le moment. Réessayez plus tard ; si l’échec persiste, contactez-nous.</translation>
+    <message id="failure_service_error">
+        <source>The migration service could not handle the request just now. Try again later; if it keeps failing, contact us.</source>
+        <translation>Le service de migration n’a pas pu traiter la demande pour le moment. Réessayez plus tard&#xa0;; si l’échec persiste, contactez-nous.</translation>
     </message>
-    <message>
-        <source>failure_refused</source>
-        <translation>Le service de migration a reçu votre demande et l’a refusée, pour la raison indiquée ci-dessous. Réessayer n’y changera rien : contactez-nous en la citant.</translation>
+    <message id="failure_refused">
+        <source>The migration service received your request and declined it, for the reason shown below. Trying again will not help: please contact us and quote it.</source>
+        <translation>Le service de migration a reçu votre demande et l’a refusée, pour la raison indiquée ci-dessous. Réessayer n’y changera rien&#xa0;: contactez-nous en la citant.</translation>
     </message>
-    <message>
-        <source>failure_refused_without_reason</source>
-        <translation>Le service de migration a reçu votre demande et l’a refusée sans en donner la raison. Réessayer n’y changera rien : contactez-nous en indiquant le détail technique ci-dessous.</translation>
+    <message id="failure_refused_without_reason">
+        <source>The migration service received your request and declined it without giving a reason. Trying again will not help: please contact us and quote the technical detail below.</source>
+        <translation>Le service de migration a reçu votre demande et l’a refusée sans en donner la raison. Réessayer n’y changera rien&#xa0;: contactez-nous en indiquant le détail technique ci-dessous.</translation>
     </message>
-    <message>
-        <source>failure_unreadable</source>
-        <translation>La réponse du service de migration est illisible. Réessayez plus tard ; si l’échec persiste, contactez-nous.</translation>
+    <message id="failure_unreadable">
+        <source>The answer of the migration service could not be read. Try again later; if it keeps failing, contact us.</source>
+        <translation>La réponse du service de migration est illisible. Réessayez plus tard&#xa0;; si l’échec persiste, contactez-nous.</translation>
     </message>
-    <message>
-        <source>failure_not_sent</source>
+    <message id="failure_not_sent">
+        <source>The request could not be prepared on this computer.</source>
         <translation>La demande n’a pas pu être préparée sur cet ordinateur.</translation>
     </message>
-    <message>
-        <source>contact_dialog_title</source>
+    <message id="contact_dialog_title">
+        <source>Contact Tarnvik</source>
         <translation>Contacter Tarnvik</translation>
     </message>
-    <message>
-        <source>contact_dialog_explanation</source>
-        <translation>Aucun navigateur web n’a pu être ouvert. Pour nous contacter, ouvrez cette adresse dans un navigateur :</translation>
+    <message id="contact_dialog_explanation">
+        <source>No web browser could be opened. To contact us, open this address in a browser:</source>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour nous contacter, ouvrez cette adresse dans un navigateur&#xa0;:</translation>
     </message>
-    <message>
-        <source>contact_dialog_address</source>
+    <message id="contact_dialog_address">
+        <source>Address of the contact page</source>
         <translation>Adresse de la page de contact</translation>
     </message>
-    <message>
-        <source>contact_dialog_copy</source>
+    <message id="contact_dialog_copy">
+        <source>&amp;Copy Address</source>
         <translation>&amp;Copier l’adresse</translation>
     </message>
-    <message>
-        <source>site_dialog_address</source>
+    <message id="site_dialog_address">
+        <source>Address of the web site</source>
         <translation>Adresse du site web</translation>
     </message>
-    <message>
-        <source>site_dialog_explanation</source>
-        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur :</translation>
+    <message id="site_dialog_explanation">
+        <source>No web browser could be opened. To visit our site, open this address in a browser:</source>
+        <translation>Aucun navigateur web n’a pu être ouvert. Pour visiter notre site, ouvrez cette adresse dans un navigateur&#xa0;:</translation>
     </message>
-    <message>
-        <source>site_dialog_title</source>
+    <message id="site_dialog_title">
+        <source>Tarnvik’s Web Site</source>
         <translation>Site web de Tarnvik</translation>
     </message>
-    <message>
-        <source>contact_dialog_copied</source>
+    <message id="contact_dialog_copied">
+        <source>Copied</source>
         <translation>Copié</translation>
     </message>
-    <message>
-        <source>a11y_clear_email</source>
+    <message id="a11y_clear_email">
+        <source>Clear the address</source>
         <translation>Effacer l’adresse</translation>
     </message>
-    <message>
-        <source>panel_title</source>
+    <message id="panel_title">
+        <source>Choose Quorvane</source>
         <translation>Choisir Quorvane</translation>
     </message>
-    <message>
-        <source>panel_filter</source>
+    <message id="panel_filter">
+        <source>Applications (*.app)</source>
         <translation>Applications (*.app)</translation>
     </message>
-    <message>
-        <source>panel_application_type</source>
+    <message id="panel_application_type">
+        <source>Application</source>
         <translation>Application</translation>
     </message>
-    <message>
-        <source>panel_folder_type</source>
+    <message id="panel_folder_type">
+        <source>Folder</source>
         <translation>Dossier</translation>
     </message>
-    <message>
-        <source>request_contents_summary</source>
-        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+    <message id="request_contents_summary">
+        <source>The request carries the name and versions of your copy of Quorvane, its App&#xa0;Store receipt, your language and this address. Nothing is stored on this computer but the fact that the request was accepted.</source>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, son reçu de l’App&#xa0;Store, votre langue et cette adresse. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
-    <message>
-        <source>request_contents_summary_no_receipt</source>
-        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, votre langue et cette adresse, mais aucun reçu de l’App Store : cet exemplaire n’en contient aucun de lisible. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
+    <message id="request_contents_summary_no_receipt">
+        <source>The request carries the name and versions of your copy of Quorvane, your language and this address, but no App&#xa0;Store receipt: this copy holds none that can be read. Nothing is stored on this computer but the fact that the request was accepted.</source>
+        <translation>La demande contient le nom et les versions de votre exemplaire de Quorvane, votre langue et cette adresse, mais aucun reçu de l’App&#xa0;Store&#xa0;: cet exemplaire n’en contient aucun de lisible. Cet ordinateur ne garde que le fait que la demande a été acceptée.</translation>
     </message>
-    <message>
-        <source>request_details</source>
+    <message id="request_details">
+        <source>&amp;Details</source>
         <translation>Dé&amp;tails</translation>
     </message>
-    <message>
-        <source>request_no_receipt</source>
-        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement : choisissez si possible l’exemplaire acheté sur l’App Store.</translation>
+    <message id="request_no_receipt">
+        <source>This copy of Quorvane holds no App&#xa0;Store receipt that can be read. The request can still be sent, but the service will most likely decline it: choose the copy you bought on the App&#xa0;Store if you have it.</source>
+        <translation>Cet exemplaire de Quorvane ne contient aucun reçu de l’App&#xa0;Store lisible. Vous pouvez tout de même envoyer la demande, mais le service la refusera très probablement&#xa0;: choisissez si possible l’exemplaire acheté sur l’App&#xa0;Store.</translation>
     </message>
-    <message>
-        <source>request_chosen_copy</source>
-        <translation>L’exemplaire de Quorvane visé par la demande : %1, dans %2</translation>
+    <message id="request_chosen_copy">
+        <source>The copy of Quorvane the request is about: %1, in %2</source>
+        <extracomment>%1: the application&apos;s name and version; %2: its folder</extracomment>
+        <translation>L’exemplaire de Quorvane visé par la demande&#xa0;: %1, dans %2</translation>
     </message>
-    <message>
-        <source>request_change_copy</source>
+    <message id="request_change_copy">
+        <source>Ch&amp;ange…</source>
         <translation>C&amp;hanger…</translation>
     </message>
-    <message>
-        <source>details_field</source>
+    <message id="details_field">
+        <source>Field</source>
         <translation>Champ</translation>
     </message>
-    <message>
-        <source>details_value</source>
+    <message id="details_value">
+        <source>Value</source>
         <translation>Valeur</translation>
     </message>
-    <message>
-        <source>details_receipt</source>
-        <translation>Reçu de l’App Store, %1 octets</translation>
+    <message id="details_receipt">
+        <source>App&#xa0;Store receipt, %1 bytes</source>
+        <extracomment>%1: the size of the receipt</extracomment>
+        <translation>Reçu de l’App&#xa0;Store, %1&#xa0;octets</translation>
     </message>
-    <message>
-        <source>details_empty</source>
+    <message id="details_empty">
+        <source>(empty)</source>
         <translation>(vide)</translation>
     </message>
-    <message>
-        <source>a11y_request_details</source>
+    <message id="a11y_request_details">
+        <source>What the request carries</source>
         <translation>Contenu de la demande</translation>
     </message>
-    <message>
-        <source>error_request_declined</source>
+    <message id="error_request_declined">
+        <source>Your request was declined</source>
         <translation>Votre demande a été refusée</translation>
     </message>
-    <message>
-        <source>error_no_answer</source>
+    <message id="error_no_answer">
+        <source>No answer from the migration service</source>
         <translation>Pas de réponse du service de migration</translation>
     </message>
-    <message>
-        <source>error_service_failed</source>
+    <message id="error_service_failed">
+        <source>The migration service had a problem</source>
         <translation>Le service de migration a rencontré un problème</translation>
     </message>
-    <message>
-        <source>message_copy_details</source>
+    <message id="message_copy_details">
+        <source>Cop&amp;y Details</source>
         <translation>Co&amp;pier les détails</translation>
     </message>
-    <message>
-        <source>a11y_copy_details_description</source>
+    <message id="a11y_copy_details_description">
+        <source>Copies the technical detail, to paste into a message to us</source>
         <translation>Copie le détail technique, à coller dans un message à notre intention</translation>
     </message>
-    <message>
-        <source>a11y_outcome_support</source>
+    <message id="a11y_outcome_support">
+        <source>Technical detail for support</source>
         <translation>Détail technique pour l’assistance</translation>
     </message>
-    <message>
-        <source>request_cancelled_may_have_arrived</source>
+    <message id="request_cancelled_may_have_arrived">
+        <source>Sending was cancelled, but the request may already have reached the migration service. If a licence arrives, there is no need to send again.</source>
         <translation>L’envoi a été annulé, mais la demande est peut-être déjà parvenue au service de migration. Si une licence arrive, inutile de renvoyer la demande.</translation>
+    </message>
+    <message id="metadata_generic_name">
+        <source>Licence Migration</source>
+        <extracomment>The kind of program, in the launcher</extracomment>
+        <translation>Migration de licence</translation>
+    </message>
+    <message id="metadata_summary">
+        <source>Move your App&#xa0;Store purchase of Quorvane to a direct licence</source>
+        <extracomment>One line, without a full stop: the launcher&apos;s tooltip and the software centre&apos;s summary</extracomment>
+        <translation>Transférer votre achat de Quorvane sur l’App&#xa0;Store vers une licence directe</translation>
+    </message>
+    <message id="metadata_keywords">
+        <source>Quorvane;licence;license;migration;Tarnvik;</source>
+        <extracomment>Words the launcher&apos;s search finds the program by, each followed by a semicolon</extracomment>
+        <translation>Quorvane;licence;migration;Tarnvik;</translation>
+    </message>
+    <message id="metadata_description">
+        <source>Quorvane Migrator asks Tarnvik for a direct licence of Quorvane in exchange for a copy bought on the App&#xa0;Store. Choose the installed Quorvane application, enter your e-mail address and send: the licence arrives by e-mail.</source>
+        <translation>Quorvane Migrator demande à Tarnvik une licence directe de Quorvane en échange d’un exemplaire acheté sur l’App&#xa0;Store. Choisissez l’application Quorvane installée, saisissez votre adresse électronique et envoyez&#xa0;: la licence vous parvient par courriel.</translation>
+    </message>
+    <message id="metadata_screenshot_choose">
+        <source>Choosing the installed application</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>Choix de l’application installée</translation>
+    </message>
+    <message id="metadata_screenshot_request">
+        <source>Typing the address at which the licence should arrive</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>Saisie de l’adresse à laquelle la licence doit arriver</translation>
+    </message>
+    <message id="metadata_screenshot_sent">
+        <source>The request is sent</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>La demande est envoyée</translation>
+    </message>
+    <message id="metadata_screenshot_refused">
+        <source>The service refused the request: a detail and a way to contact Tarnvik</source>
+        <extracomment>Caption of a screenshot in the software centre</extracomment>
+        <translation>Le service a refusé la demande&#xa0;: un détail et de quoi contacter Tarnvik</translation>
+    </message>
+    <message id="startup_platform_plugin_missing">
+        <source>%1: Qt has no platform plugin “%2” (QT_QPA_PLATFORM names it).</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s name, as QT_QPA_PLATFORM gives it</extracomment>
+        <translation>%1&#xa0;: Qt n’a pas de module de plateforme «&#xa0;%2&#xa0;» (QT_QPA_PLATFORM le nomme).</translation>
+    </message>
+    <message id="startup_platform_plugins_available">
+        <source>%1: the platform plugins Qt has here: %2.</source>
+        <extracomment>%1: the program&apos;s name; %2: Qt&apos;s platform plugins, as Qt lists them</extracomment>
+        <translation>%1&#xa0;: les modules de plateforme de Qt présents ici&#xa0;: %2.</translation>
+    </message>
+    <message id="startup_platform_plugin_failed">
+        <source>%1: Qt&apos;s platform plugin “%2” is there but could not start; QT_DEBUG_PLUGINS=1 shows Qt&apos;s account of it.</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s name</extracomment>
+        <translation>%1&#xa0;: le module de plateforme «&#xa0;%2&#xa0;» de Qt est présent mais n’a pas pu démarrer&#xa0;; QT_DEBUG_PLUGINS=1 montre le compte rendu de Qt.</translation>
+    </message>
+    <message id="startup_platform_plugin_gave_up">
+        <source>%1: Qt&apos;s platform plugin could not start: %2</source>
+        <extracomment>%1: the program&apos;s name; %2: the plugin&apos;s own words, in English</extracomment>
+        <translation>%1&#xa0;: le module de plateforme de Qt n’a pas pu démarrer&#xa0;: %2</translation>
+    </message>
+    <message id="startup_platform_failed">
+        <source>%1: the window cannot open: Qt could not start a platform plugin; QT_DEBUG_PLUGINS=1 shows why.</source>
+        <extracomment>%1: the program&apos;s name</extracomment>
+        <translation>%1&#xa0;: la fenêtre ne peut pas s’ouvrir, Qt n’a pu démarrer aucun module de plateforme&#xa0;; QT_DEBUG_PLUGINS=1 montre pourquoi.</translation>
+    </message>
+    <message id="menu_about_qt">
+        <source>About &amp;Qt</source>
+        <translation>À propos de &amp;Qt</translation>
+    </message>
+    <message id="about_libraries">
+        <source>Quorvane Migrator uses Qt and libplist, free software under the GNU Lesser General Public License; the details name them, with their licences and where their source is.</source>
+        <translation>Quorvane Migrator utilise Qt et libplist, des logiciels libres sous licence publique générale limitée GNU (LGPL)&#xa0;; les détails les nomment, avec leur licence et l’endroit où trouver leur code source.</translation>
+    </message>
+    <message id="about_notices_title">
+        <source>Third-party software</source>
+        <extracomment>The heading of the details of the About box</extracomment>
+        <translation>Logiciels tiers</translation>
+    </message>
+    <message id="about_notice_source">
+        <source>Source code: %1</source>
+        <extracomment>%1: the address of a library&apos;s source code</extracomment>
+        <translation>Code source&#xa0;: %1</translation>
+    </message>
+    <message id="about_notice_replace">
+        <source>Quorvane Migrator uses these libraries as shared libraries of the system: you may replace them with versions of your own, and nothing in the licence of Quorvane Migrator forbids it.</source>
+        <translation>Quorvane Migrator utilise ces bibliothèques comme bibliothèques partagées du système&#xa0;: vous pouvez les remplacer par des versions de votre choix, et rien dans la licence de Quorvane Migrator ne l’interdit.</translation>
+    </message>
+    <message id="about_notice_licence_texts">
+        <source>The texts of these licences: %1</source>
+        <extracomment>%1: the addresses of the licences&apos; texts</extracomment>
+        <translation>Les textes de ces licences&#xa0;: %1</translation>
+    </message>
+    <message id="menu_close">
+        <source>&amp;Close Window</source>
+        <translation>&amp;Fermer la fenêtre</translation>
     </message>
 </context>
 </TS>
