@@ -7,11 +7,12 @@ script types on:
 
   wayland_screenshots.py PROGRAM LANGUAGE APPLICATION OUTPUT-PREFIX [VAR=value...]
 
-It starts PROGRAM in LANGUAGE ("en" or "fr") with a settings folder of its
-own and the extra variables (a dark theme, say), shoots the choice page into
-OUTPUT-PREFIX-choose.png, chooses APPLICATION in the open panel with the
-keyboard, and shoots the form into OUTPUT-PREFIX-request.png. Each picture is
-the window with its decorations, cut from the screen."""
+It starts PROGRAM in LANGUAGE (a code of the program's language list, such
+as "fr") with a settings folder of its own and the extra variables (a dark
+theme, say), shoots the choice page into OUTPUT-PREFIX-choose.png, chooses
+APPLICATION in the open panel with the keyboard, and shoots the form into
+OUTPUT-PREFIX-request.png. Each picture is the window with its decorations,
+cut from the screen."""
 
 import glob
 import os
@@ -104,8 +105,8 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("DBUS_SESSION_BUS_ADDRESS", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
-        locale = "fr_FR.UTF-8" if language == "fr" else "en_US.UTF-8"
-        environment.update(LANG=locale, LC_ALL=locale, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+        # Qt reads "fr" or "pt_BR" as that language's locale.
+        environment.update(LANG=language, LC_ALL=language, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
         environment.update(variable.split("=", 1) for variable in variables)
         started = subprocess.Popen([program], env=environment, stderr=subprocess.DEVNULL)
         try:
