@@ -11,4 +11,7 @@ class AboutBox : public QMessageBox
     Q_OBJECT
 public:
     AboutBox(const StringTable &strings, const QString &siteRoot, QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
