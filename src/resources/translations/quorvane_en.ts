@@ -416,6 +416,50 @@
         <translation>(empty)</translation>
     </message>
     <message>
+        <source>details_app_name</source>
+        <translation>Application name</translation>
+    </message>
+    <message>
+        <source>details_app_identifier</source>
+        <translation>Application identifier</translation>
+    </message>
+    <message>
+        <source>details_build</source>
+        <translation>Build number</translation>
+    </message>
+    <message>
+        <source>details_version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>details_language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>details_request_kind</source>
+        <translation>Kind of request</translation>
+    </message>
+    <message>
+        <source>details_migration_id</source>
+        <translation>Migration identifier</translation>
+    </message>
+    <message>
+        <source>details_message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>details_name</source>
+        <translation>Name (your address)</translation>
+    </message>
+    <message>
+        <source>details_email</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>details_receipt_label</source>
+        <translation>Receipt</translation>
+    </message>
+    <message>
         <source>a11y_request_details</source>
         <translation>What the request carries</translation>
     </message>

@@ -416,6 +416,50 @@
         <translation>(vide)</translation>
     </message>
     <message>
+        <source>details_app_name</source>
+        <translation>Nom de l’application</translation>
+    </message>
+    <message>
+        <source>details_app_identifier</source>
+        <translation>Identifiant de l’application</translation>
+    </message>
+    <message>
+        <source>details_build</source>
+        <translation>Numéro de build</translation>
+    </message>
+    <message>
+        <source>details_version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>details_language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>details_request_kind</source>
+        <translation>Type de demande</translation>
+    </message>
+    <message>
+        <source>details_migration_id</source>
+        <translation>Identifiant de migration</translation>
+    </message>
+    <message>
+        <source>details_message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>details_name</source>
+        <translation>Nom (votre adresse)</translation>
+    </message>
+    <message>
+        <source>details_email</source>
+        <translation>Adresse électronique</translation>
+    </message>
+    <message>
+        <source>details_receipt_label</source>
+        <translation>Reçu</translation>
+    </message>
+    <message>
         <source>a11y_request_details</source>
         <translation>Contenu de la demande</translation>
     </message>
