@@ -4,6 +4,9 @@
 #include "localization/Localizable.h"
 #include "platform/Artwork.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -73,16 +76,45 @@ AboutBox::AboutBox(const StringTable &strings, const QString &siteRoot, QWidget 
                                 site.toString(QUrl::FullyEncoded).toHtmlEscaped(), siteName.toHtmlEscaped()));
     setDetailedText(thirdPartyNotices(strings));
     setStandardButtons(QMessageBox::Close);
+    // Close keeps the focus at opening, though the link now comes first.
     setDefaultButton(QMessageBox::Close);
 
     // The site link opens like the contact page: in the browser, or, with
-    // none, in the dialog that offers its address to copy.
+    // none, in the dialog that offers its address to copy. Tab reaches it,
+    // as it reaches every other thing the box offers.
     for (QLabel *label : findChildren<QLabel *>()) {
         if (!label->text().contains(QLatin1String("<a href")))
             continue;
         label->setOpenExternalLinks(false);
+        label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse
+                                       | Qt::LinksAccessibleByKeyboard);
+        label->installEventFilter(this);
         connect(label, &QLabel::linkActivated, this, [this, &strings](const QString &link) {
             ContactDialog::openInBrowser(QUrl(link), strings, *this, ContactDialog::Page::site);
         });
     }
+}
+
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // A label takes the focus as a whole and its link only at the next Tab;
+    // the link is all there is to act on, so Tab lands on it at once and
+    // Return opens it. The step waits until the label has taken the focus.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            auto *label = static_cast<QLabel *>(watched);
+            const Qt::Key step = reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab;
+            QMetaObject::invokeMethod(
+                label,
+                [label, step] {
+                    if (!label->hasFocus())
+                        return;
+                    QKeyEvent press(QEvent::KeyPress, step, Qt::NoModifier);
+                    QCoreApplication::sendEvent(label, &press);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QMessageBox::eventFilter(watched, event);
 }

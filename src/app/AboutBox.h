@@ -17,4 +17,7 @@ public:
     // copyright, licence and where the source is; that they may be replaced;
     // where the licences' texts are. Plain text, to read and to copy.
     static QString thirdPartyNotices(const StringTable &strings);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

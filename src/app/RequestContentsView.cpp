@@ -17,6 +17,33 @@ qsizetype rank(const QString &name)
     return found - order.begin();
 }
 
+// What a customer reads for a field. Support knows the fields by their
+// own names, which stay in the row's tooltip.
+QString customerWords(const QString &name, const StringTable &strings)
+{
+    const std::pair<const char *, Localizable> words[] = {
+        {RequestField::appName, Localizable{"details_app_name"}},
+        {RequestField::bundleID, Localizable{"details_app_identifier"}},
+        {RequestField::version, Localizable{"details_build"}},
+        {RequestField::versionShort, Localizable{"details_version"}},
+        {RequestField::lang, Localizable{"details_language"}},
+        {RequestField::type, Localizable{"details_request_kind"}},
+        {RequestField::id, Localizable{"details_migration_id"}},
+        {RequestField::feedback, Localizable{"details_message"}},
+        {RequestField::name, Localizable{"details_name"}},
+        {RequestField::email, Localizable{"details_email"}},
+        {RequestField::file, Localizable{"details_receipt_label"}},
+    };
+    for (const auto &[field, localizable] : words) {
+        if (name == QLatin1String(field))
+            return localizable.localized(strings);
+    }
+    return name;
+}
+
+// Rows shown before the list scrolls, when the screen leaves no more room.
+constexpr int fewestRows = 4;
+
 } // namespace
 
 RequestContentsView::RequestContentsView(QWidget *parent)
@@ -44,14 +71,30 @@ void RequestContentsView::showFields(const RequestFields &fields, const StringTa
     });
     clear();
     for (const auto &[name, value] : rows) {
-        auto *item = new QTreeWidgetItem(this, {name, value});
+        auto *item = new QTreeWidgetItem(this, {customerWords(name, strings), value});
+        item->setToolTip(0, name);
         item->setToolTip(1, value);
     }
-    // Tall enough for every row, so the window makes room when the list is
-    // shown rather than hiding rows behind a scroll bar.
-    const int count = topLevelItemCount();
-    const int height = count > 0 ? rowHeight(indexFromItem(topLevelItem(0))) : 0;
-    setFixedHeight(header()->sizeHint().height() + height * count + 2 * frameWidth());
+    updateGeometry();
+}
+
+// Tall enough for every row, so the window makes room when the list is
+// shown; on a screen too short for that, the list keeps a few rows and
+// scrolls.
+QSize RequestContentsView::sizeHint() const
+{
+    return {QTreeWidget::sizeHint().width(), heightFor(topLevelItemCount())};
+}
+
+QSize RequestContentsView::minimumSizeHint() const
+{
+    return {QTreeWidget::minimumSizeHint().width(), heightFor(std::min(topLevelItemCount(), fewestRows))};
+}
+
+int RequestContentsView::heightFor(int rows) const
+{
+    const int row = topLevelItemCount() > 0 ? rowHeight(indexFromItem(topLevelItem(0))) : 0;
+    return header()->sizeHint().height() + row * rows + 2 * frameWidth();
 }
 
 QString RequestContentsView::shownValue(const FieldValue &value, const StringTable &strings, const QLocale &locale)

@@ -7,9 +7,9 @@
 
 class StringTable;
 
-// The fields a request will carry, as a two-column list of names and
-// values, so that the customer can see what is sent before sending it. The
-// store receipt is shown as its size, never as its contents.
+// The fields a request will carry, as a two-column list of what each is
+// and its value, so that the customer can see what is sent before sending
+// it. The store receipt is shown as its size, never as its contents.
 class RequestContentsView : public QTreeWidget
 {
     Q_OBJECT
@@ -20,4 +20,10 @@ public:
 
     // The value shown for a field: its text, or what stands for a file.
     static QString shownValue(const FieldValue &value, const StringTable &strings, const QLocale &locale);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int heightFor(int rows) const;
 };

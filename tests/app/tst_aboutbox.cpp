@@ -156,6 +156,37 @@ private slots:
         QVERIFY(app.window().isVisible());
     }
 
+    // By keyboard alone: Tab reaches the site link, and Return opens it
+    // (here, with no browser, as the dialog that offers the address).
+    void theSiteLinkIsReachedByTab()
+    {
+        TestEnvironment test(QLocale(QLocale::English, QLocale::UnitedStates),
+                             QStringLiteral("https://maker.example.org"));
+        MigratorApplication app(test.environment());
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+        control<QAction>(app.window(), "actionAbout")->trigger();
+        QPointer<AboutBox> about = app.window().findChild<AboutBox *>();
+        QVERIFY(about);
+        QTRY_COMPARE(QApplication::activeWindow(), about.data());
+        auto *details = about->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(details);
+        QCOMPARE(about->focusWidget(), about->button(QMessageBox::Close));
+
+        for (int press = 0; press < 4 && about->focusWidget() != details; ++press)
+            QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(about->focusWidget(), details);
+        QTest::qWait(50); // as between two presses of a hand
+        QTest::keyClick(details, Qt::Key_Return);
+        QPointer<ContactDialog> dialog = about->findChild<ContactDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("contactAddress"))->text(),
+                 QStringLiteral("https://maker.example.org"));
+        dialog->reject();
+        // The box itself stayed open: Return worked the link, not Close.
+        QVERIFY(about && about->isVisible());
+    }
+
     // With no browser (the offscreen platform has none), the site's address
     // is offered to copy, as the contact page's is; Qt's complaint about the
     // missing browser never reaches stderr, and Copy says it copied.

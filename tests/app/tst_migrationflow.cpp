@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -360,10 +361,20 @@ private slots:
         QVERIFY(details);
         QVERIFY(details->isVisible());
         QTest::keyClicks(run.addressField(), QStringLiteral("ann@example.org"));
+        // Rows say in words what each field is; the field's own name, which
+        // support asks for, is in the row's tooltip.
         QHash<QString, QString> shown;
-        for (int row = 0; row < details->topLevelItemCount(); ++row)
-            shown.insert(details->topLevelItem(row)->text(0), details->topLevelItem(row)->text(1));
+        QSet<QString> words;
+        for (int row = 0; row < details->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = details->topLevelItem(row);
+            shown.insert(item->toolTip(0), item->text(1));
+            words.insert(item->text(0));
+            QVERIFY2(!item->text(0).isEmpty() && item->text(0) != item->toolTip(0), qPrintable(item->toolTip(0)));
+            QVERIFY2(!item->text(0).contains(QLatin1String("details_")), qPrintable(item->text(0)));
+        }
         QCOMPARE(shown.size(), 11);
+        QCOMPARE(words.size(), 11);
+        QCOMPARE(details->topLevelItem(0)->text(0), run.app.strings().text("details_app_name"));
         // The window makes room for the whole list: nothing is clipped.
         QTRY_COMPARE(details->visibleRegion().boundingRect().height(), details->height());
         QCOMPARE(shown.value("appName"), QStringLiteral("Quorvane"));
@@ -394,7 +405,7 @@ private slots:
         const auto shownValue = [&run](const QString &name) {
             RequestContentsView *details = run.control<RequestContentsView>("requestDetails");
             for (int row = 0; row < details->topLevelItemCount(); ++row) {
-                if (details->topLevelItem(row)->text(0) == name)
+                if (details->topLevelItem(row)->toolTip(0) == name)
                     return details->topLevelItem(row)->text(1);
             }
             return QString();

@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -132,6 +134,12 @@ private slots:
         QVERIFY(window.height() >= availableHeight(window) - 1); // the page would need more
         const auto *pages = control<QStackedWidget>(window, "mainTabs");
         QVERIFY(pageNeeds(*pages) > pages->height());
+        // The list gives way and scrolls, rather than run on past the
+        // window's edge with its last rows out of reach.
+        auto *list = window.findChild<QTreeWidget *>(QStringLiteral("requestDetails"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->visibleRegion().boundingRect().height(), list->height());
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
     }
 
     // Headings are half as big again as the text, whatever the desktop sets,

@@ -138,6 +138,29 @@ inline constexpr const char *keys[] = {
     QT_TRID_NOOP("details_field"),
     //% "Value"
     QT_TRID_NOOP("details_value"),
+    // What each field of the request is, as a row of that list names it
+    //% "Application name"
+    QT_TRID_NOOP("details_app_name"),
+    //% "Application identifier"
+    QT_TRID_NOOP("details_app_identifier"),
+    //% "Build number"
+    QT_TRID_NOOP("details_build"),
+    //% "Version"
+    QT_TRID_NOOP("details_version"),
+    //% "Language"
+    QT_TRID_NOOP("details_language"),
+    //% "Kind of request"
+    QT_TRID_NOOP("details_request_kind"),
+    //% "Migration identifier"
+    QT_TRID_NOOP("details_migration_id"),
+    //% "Message"
+    QT_TRID_NOOP("details_message"),
+    //% "Name (your address)"
+    QT_TRID_NOOP("details_name"),
+    //% "E-mail address"
+    QT_TRID_NOOP("details_email"),
+    //% "Receipt"
+    QT_TRID_NOOP("details_receipt_label"),
     //: %1: the size of the receipt
     //% "App\u00a0Store receipt, %1 bytes"
     QT_TRID_NOOP("details_receipt"),

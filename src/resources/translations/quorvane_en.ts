@@ -554,5 +554,49 @@
         <source>&amp;Close Window</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="details_app_name">
+        <source>Application name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_app_identifier">
+        <source>Application identifier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_build">
+        <source>Build number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_version">
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_language">
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_request_kind">
+        <source>Kind of request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_migration_id">
+        <source>Migration identifier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_message">
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_name">
+        <source>Name (your address)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_email">
+        <source>E-mail address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="details_receipt_label">
+        <source>Receipt</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -554,5 +554,49 @@
         <source>&amp;Close Window</source>
         <translation>&amp;Fermer la fenêtre</translation>
     </message>
+    <message id="details_app_name">
+        <source>Application name</source>
+        <translation>Nom de l’application</translation>
+    </message>
+    <message id="details_app_identifier">
+        <source>Application identifier</source>
+        <translation>Identifiant de l’application</translation>
+    </message>
+    <message id="details_build">
+        <source>Build number</source>
+        <translation>Numéro de build</translation>
+    </message>
+    <message id="details_version">
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message id="details_language">
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message id="details_request_kind">
+        <source>Kind of request</source>
+        <translation>Type de demande</translation>
+    </message>
+    <message id="details_migration_id">
+        <source>Migration identifier</source>
+        <translation>Identifiant de migration</translation>
+    </message>
+    <message id="details_message">
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message id="details_name">
+        <source>Name (your address)</source>
+        <translation>Nom (votre adresse)</translation>
+    </message>
+    <message id="details_email">
+        <source>E-mail address</source>
+        <translation>Adresse électronique</translation>
+    </message>
+    <message id="details_receipt_label">
+        <source>Receipt</source>
+        <translation>Reçu</translation>
+    </message>
 </context>
 </TS>
