@@ -464,6 +464,14 @@
         <translation>What the request carries</translation>
     </message>
     <message>
+        <source>a11y_details_shown</source>
+        <translation>Details shown below</translation>
+    </message>
+    <message>
+        <source>a11y_details_hidden</source>
+        <translation>Details hidden</translation>
+    </message>
+    <message>
         <source>error_request_declined</source>
         <translation>Your request was declined</translation>
     </message>

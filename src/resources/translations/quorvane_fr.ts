@@ -464,6 +464,14 @@
         <translation>Contenu de la demande</translation>
     </message>
     <message>
+        <source>a11y_details_shown</source>
+        <translation>Détails affichés plus bas</translation>
+    </message>
+    <message>
+        <source>a11y_details_hidden</source>
+        <translation>Détails masqués</translation>
+    </message>
+    <message>
         <source>error_request_declined</source>
         <translation>Votre demande a été refusée</translation>
     </message>
