@@ -56,6 +56,8 @@ RequestPage::RequestPage(const StringTable &strings, const QLocale &locale, QWid
         if (button->isVisible())
             button->click();
     });
+    ui.requestDetailsButton->setAnnouncements(Localizable{"a11y_details_shown"}.localized(strings),
+                                              Localizable{"a11y_details_hidden"}.localized(strings));
     connect(ui.requestDetailsButton, &QAbstractButton::toggled, this, &RequestPage::toggleContents);
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/CopiedConfirmation.h"
 
+#include "widgets/Announcer.h"
+
 #include <QAbstractButton>
 #include <QString>
 #include <QTimer>
@@ -30,6 +32,8 @@ void attach(QAbstractButton &button, const QString &copiedText)
     QObject::connect(&button, &QAbstractButton::clicked, restore, [&button, copiedText, restore] {
         button.setText(copiedText);
         restore->start();
+        // Screen readers do not say a focused button's new name.
+        Announcer::of(button).announce(copiedText);
     });
 }
 

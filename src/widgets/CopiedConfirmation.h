@@ -6,8 +6,8 @@ class QString;
 namespace CopiedConfirmation {
 
 // After each click, the button says for a moment that the copy was made
-// ("Copied"), then offers to copy again; its width stays the same, and a
-// screen reader hears the new text as the focused button's new name.
+// ("Copied"), then offers to copy again; its width stays the same, and
+// screen readers hear the new text.
 // Connect the copying itself to the button before calling this.
 void attach(QAbstractButton &button, const QString &copiedText);
 

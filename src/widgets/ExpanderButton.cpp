@@ -1,5 +1,7 @@
 #include "widgets/ExpanderButton.h"
 
+#include "widgets/Announcer.h"
+
 #include <QAccessible>
 
 ExpanderButton::ExpanderButton(QWidget *parent)
@@ -13,5 +15,14 @@ ExpanderButton::ExpanderButton(QWidget *parent)
         changed.expanded = true;
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
+        const QString &announcement = expanded ? m_shownAnnouncement : m_hiddenAnnouncement;
+        if (!announcement.isEmpty())
+            Announcer::of(*this).announce(announcement);
     });
+}
+
+void ExpanderButton::setAnnouncements(const QString &shown, const QString &hidden)
+{
+    m_shownAnnouncement = shown;
+    m_hiddenAnnouncement = hidden;
 }

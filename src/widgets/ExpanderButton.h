@@ -10,4 +10,12 @@ class ExpanderButton : public QToolButton
     Q_OBJECT
 public:
     explicit ExpanderButton(QWidget *parent = nullptr);
+
+    // What screen readers hear when the part is shown or hidden: they say
+    // nothing of their own when an expander changes under the focus.
+    void setAnnouncements(const QString &shown, const QString &hidden);
+
+private:
+    QString m_shownAnnouncement;
+    QString m_hiddenAnnouncement;
 };

@@ -146,6 +146,8 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
         return new SelectableTextAccessible<QLineEdit>(static_cast<QLineEdit *>(object), QAccessible::EditableText);
     if (className == QLatin1String("ExpanderButton"))
         return new ExpanderAccessible(static_cast<QAbstractButton *>(object));
+    if (className == QLatin1String("Announcer"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     return nullptr;
 }
 

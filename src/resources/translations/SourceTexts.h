@@ -168,6 +168,10 @@ inline constexpr const char *keys[] = {
     QT_TRID_NOOP("details_empty"),
     //% "What the request carries"
     QT_TRID_NOOP("a11y_request_details"),
+    //% "Details shown below"
+    QT_TRID_NOOP("a11y_details_shown"),
+    //% "Details hidden"
+    QT_TRID_NOOP("a11y_details_hidden"),
     //% "Sending was cancelled, but the request may already have reached the migration service. If a licence "
     //% "arrives, there is no need to send again."
     QT_TRID_NOOP("request_cancelled_may_have_arrived"),

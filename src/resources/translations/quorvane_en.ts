@@ -598,5 +598,13 @@
         <source>Receipt</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="a11y_details_shown">
+        <source>Details shown below</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="a11y_details_hidden">
+        <source>Details hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -598,5 +598,13 @@
         <source>Receipt</source>
         <translation>Reçu</translation>
     </message>
+    <message id="a11y_details_shown">
+        <source>Details shown below</source>
+        <translation>Détails affichés plus bas</translation>
+    </message>
+    <message id="a11y_details_hidden">
+        <source>Details hidden</source>
+        <translation>Détails masqués</translation>
+    </message>
 </context>
 </TS>
