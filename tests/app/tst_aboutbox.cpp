@@ -23,6 +23,13 @@ T *control(const QWidget &window, const char *name)
     return window.findChild<T *>(QString::fromLatin1(name));
 }
 
+// Help › About on the program's window: the box it opens.
+AboutBox *openAbout(MigratorApplication &app)
+{
+    control<QAction>(app.window(), "actionAbout")->trigger();
+    return app.window().findChild<AboutBox *>();
+}
+
 } // namespace
 
 // The Help menu and the About box it opens, on the real window.
@@ -76,8 +83,7 @@ private slots:
         app.launch();
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
 
-        control<QAction>(app.window(), "actionAbout")->trigger();
-        QPointer<AboutBox> about = app.window().findChild<AboutBox *>();
+        QPointer<AboutBox> about = openAbout(app);
         QVERIFY(about);
         QTRY_VERIFY(about->isVisible());
         // A sheet over the window: the window stays, the box closes.
@@ -165,8 +171,7 @@ private slots:
         MigratorApplication app(test.environment());
         app.launch();
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
-        control<QAction>(app.window(), "actionAbout")->trigger();
-        QPointer<AboutBox> about = app.window().findChild<AboutBox *>();
+        QPointer<AboutBox> about = openAbout(app);
         QVERIFY(about);
         QTRY_COMPARE(QApplication::activeWindow(), about.data());
         auto *details = about->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
@@ -198,8 +203,7 @@ private slots:
         TestEnvironment test(locale, QStringLiteral("https://maker.example.org"));
         MigratorApplication app(test.environment());
         app.launch();
-        control<QAction>(app.window(), "actionAbout")->trigger();
-        QPointer<AboutBox> about = app.window().findChild<AboutBox *>();
+        QPointer<AboutBox> about = openAbout(app);
         QVERIFY(about);
         auto *details = about->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
         QVERIFY(details);
