@@ -178,10 +178,14 @@ def start_rows(build, pairs, scratch, reference):
                  ("same-library window", build / "bench" / "library_window", 1.05)]
     if reference:
         baselines.append((f"commit {reference[0]}", reference[1], 1.0))
+    # A desktop session always has a runtime folder; without one, Qt warns
+    # at every start, which is not the start a customer has.
+    runtime = scratch / "runtime"
+    runtime.mkdir(mode=0o700)
     with XServer() as x, SessionBus() as bus:
         environment = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                            HOME=str(scratch), XDG_CONFIG_HOME=str(scratch / "config"),
-                           DBUS_SESSION_BUS_ADDRESS=bus.address)
+                           XDG_RUNTIME_DIR=str(runtime), DBUS_SESSION_BUS_ADDRESS=bus.address)
 
         def measure(target):
             result = subprocess.run([str(probe), str(target)], env=environment, check=True,
