@@ -25,6 +25,12 @@ QString localized(const char *key, const StringTable &strings)
 
 void PlatformStartReport::note(QtMsgType type, const QString &message)
 {
+    // Qt may warn at every start of something else (a session without a
+    // runtime folder, a compositor without some protocol): the expressions
+    // are compiled only for what can concern the platform plugin.
+    if (type != QtFatalMsg && !message.contains(QLatin1String("platform plugin"))
+        && !message.contains(QLatin1String("display"), Qt::CaseInsensitive))
+        return;
     if (const auto match = notFound.match(message); match.hasMatch()) {
         m_attempts.append({match.captured(1), Outcome::missing, {}});
         m_displayUnreachable = false;
