@@ -1,14 +1,13 @@
 #include "app/MainWindow.h"
 
 #include "app/AppDelegate.h"
+#include "app/ChoicePage.h"
 #include "app/OutcomePage.h"
 #include "app/RequestPage.h"
 #include "app/WindowAccessibility.h"
 #include "localization/InterfaceLocalizer.h"
 #include "localization/Localizable.h"
-#include "platform/Artwork.h"
 #include "platform/StringTable.h"
-#include "selection/DragDropView.h"
 #include "ui_MainWindow.h"
 #include "widgets/EditMenu.h"
 #include "widgets/KeyRepeatGuard.h"
@@ -17,11 +16,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 constexpr char tagProperty[] = "tag";
@@ -38,7 +35,9 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
     InterfaceLocalizer::load(strings, [this] { m_ui->setupUi(this); });
 
     setWindowTitle(Localizable{QStringLiteral("window_title")}.localized(strings));
-    m_ui->dropIcon->setPixmap(Artwork::pixmap(QStringLiteral("com.tarnvik.QuorvaneMigrator"), 64));
+    m_shape = new WindowShape(*this, *m_ui->mainTabs);
+    m_choicePage = new ChoicePage(strings, m_ui->mainTabs);
+    m_shape->addPage(*m_choicePage, m_choicePage->heading());
     // Keyboard focus is shown from the start, not only after a first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
     // A held Return presses or sends once, in this window and its dialogs,
@@ -48,10 +47,7 @@ MainWindow::MainWindow(const StringTable &strings, const QLocale &locale, QWidge
     // No page change leaves the keyboard on a control of another page.
     connect(m_ui->mainTabs, &QStackedWidget::currentChanged, this, &MainWindow::keepFocusOnShownPage);
     setUpMenus();
-    setUpAccessibility();
-    connect(m_ui->dragDropView, &DragDropView::searchingChanged, this, &MainWindow::showDropAreaSearching);
-    setUpDropSearchFeedback();
-    m_shape = new WindowShape(*this, *m_ui->mainTabs, {m_ui->chooseTitle});
+    connect(m_ui->mainTabs, &QStackedWidget::currentChanged, m_choicePage, &ChoicePage::clearDropMessage);
 }
 
 MainWindow::~MainWindow() = default;
@@ -60,8 +56,7 @@ void MainWindow::connectActions(AppDelegate &delegate)
 {
     m_delegate = &delegate;
     // Each action hands the controller the control it came from.
-    connect(m_ui->chooseButton, &QAbstractButton::clicked, &delegate,
-            [&delegate, button = m_ui->chooseButton] { delegate.chooseLocation(button); });
+    m_choicePage->connectActions(delegate);
     connect(m_ui->actionContact, &QAction::triggered, &delegate,
             [&delegate, action = m_ui->actionContact] { delegate.contactUs(action); });
     if (m_requestPage)
@@ -72,7 +67,7 @@ void MainWindow::connectActions(AppDelegate &delegate)
 
 DragDropView &MainWindow::dropArea() const
 {
-    return *m_ui->dragDropView;
+    return m_choicePage->dropArea();
 }
 
 MainWindow::Page MainWindow::currentPage() const
@@ -94,7 +89,7 @@ void MainWindow::focusPage(Page page)
 {
     switch (page) {
     case Page::choice:
-        m_ui->chooseButton->setFocus(Qt::OtherFocusReason);
+        m_choicePage->focusChoose();
         break;
     case Page::request:
         activateWindow();
@@ -114,8 +109,7 @@ void MainWindow::setSending(bool sending)
 {
     // One request at a time: while one is on its way, no other copy can be
     // chosen, whichever way the choice page is reached.
-    m_ui->chooseButton->setEnabled(!sending);
-    m_ui->dragDropView->setAcceptDrops(!sending);
+    m_choicePage->setSending(sending);
     // A form not made yet is idle already.
     if (sending || m_requestPage)
         requestPage().setSending(sending);
@@ -177,7 +171,7 @@ QWidget *MainWindow::pageWidget(Page page)
 {
     switch (page) {
     case Page::choice:
-        return m_ui->pageChoose;
+        return m_choicePage;
     case Page::request:
         return &requestPage();
     case Page::outcome:
@@ -190,7 +184,7 @@ RequestPage &MainWindow::requestPage()
 {
     if (!m_requestPage) {
         m_requestPage = new RequestPage(m_strings, m_locale, m_ui->mainTabs);
-        addPage(*m_requestPage, m_requestPage->heading());
+        m_shape->addPage(*m_requestPage, m_requestPage->heading());
         // Room for the list of a request's contents while it is shown,
         // given back once hidden.
         connect(m_requestPage, &RequestPage::contentsToggled, m_shape, &WindowShape::refit);
@@ -204,51 +198,11 @@ OutcomePage &MainWindow::outcomePage()
 {
     if (!m_outcomePage) {
         m_outcomePage = new OutcomePage(m_strings, m_ui->mainTabs);
-        addPage(*m_outcomePage, m_outcomePage->heading());
+        m_shape->addPage(*m_outcomePage, m_outcomePage->heading());
         if (m_delegate)
             m_outcomePage->connectActions(*m_delegate);
     }
     return *m_outcomePage;
-}
-
-void MainWindow::addPage(QWidget &page, QLabel &heading)
-{
-    m_ui->mainTabs->addWidget(&page);
-    m_shape->pageAdded(heading);
-}
-
-void MainWindow::setUpDropSearchFeedback()
-{
-    Ui::MainWindow &ui = *m_ui;
-    ui.dropStopButton->setAccessibleDescription(Localizable{"drop_searching"}.localized(m_strings));
-    // A long search can be stopped, with the button or with Escape; a
-    // screen reader hears that it was.
-    const auto stop = [this] {
-        if (!m_ui->dragDropView->isSearching())
-            return;
-        showDropMessage(QString(), Localizable{"a11y_drop_search_stopped"}.localized(m_strings));
-        m_ui->dragDropView->stopSearch();
-    };
-    connect(ui.dropStopButton, &QAbstractButton::clicked, this, stop);
-    auto *escape =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.pageChoose, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, stop);
-    // A drop in which nothing was found says so until the next one.
-    connect(ui.dragDropView, &DragDropView::foundNothing, this, [this](const QList<QUrl> &dropped) {
-        const QString where = dropped.isEmpty() ? QString() : QDir::toNativeSeparators(dropped.first().toLocalFile());
-        const QString message = Localizable{"drop_nothing_found"}.localized(m_strings).arg(where);
-        showDropMessage(message, message);
-    });
-    connect(ui.mainTabs, &QStackedWidget::currentChanged, this, [this] { showDropMessage(QString(), QString()); });
-}
-
-void MainWindow::showDropMessage(const QString &shown, const QString &heard)
-{
-    // Heard with Choose, where the keyboard goes when a search ends.
-    m_ui->dropMessage->setText(shown);
-    m_ui->dropMessage->setVisible(!shown.isEmpty());
-    const QString choose = Localizable{"a11y_choose_button_description"}.localized(m_strings);
-    m_ui->chooseButton->setAccessibleDescription(heard.isEmpty() ? choose : heard + QLatin1Char(' ') + choose);
 }
 
 void MainWindow::keepFocusOnShownPage()
@@ -297,42 +251,4 @@ void MainWindow::setUpMenus()
     }
     new EditMenu(*this, *ui.menuEdit,
                  {ui.actionUndo, ui.actionRedo, ui.actionCut, ui.actionCopy, ui.actionPaste, ui.actionSelectAll});
-}
-
-void MainWindow::setUpAccessibility()
-{
-    Ui::MainWindow &ui = *m_ui;
-    ui.dragDropView->setAccessibleName(Localizable{"a11y_drop_area"}.localized(m_strings));
-    showDropAreaSearching(false);
-    showDropMessage(QString(), QString());
-}
-
-void MainWindow::showDropAreaSearching(bool searching)
-{
-    Ui::MainWindow &ui = *m_ui;
-    // While a drop is searched, the hint and the greyed icon say the area is
-    // busy, and screen readers hear the same. Otherwise they announce the
-    // area together with its alternative for people who cannot drag: the
-    // Choose button.
-    const Localizable hint = searching ? Localizable{"drop_searching"} : Localizable{"drop_hint"};
-    const QString description = searching ? Localizable{"a11y_drop_area_searching"}.localized(m_strings)
-                                          : Localizable{"a11y_drop_area_description"}.localized(m_strings).arg(
-                                              QString(ui.chooseButton->text()).remove(QLatin1Char('&')));
-    ui.dropHint->setText(hint.localized(m_strings));
-    ui.dropIcon->setEnabled(!searching);
-    ui.dragDropView->setAccessibleDescription(description);
-    // The keyboard follows what can be done, and says why as it arrives:
-    // Stop while the search runs, then Choose again. It moves before Stop
-    // hides, so that it never passes through another control.
-    if (searching) {
-        showDropMessage(QString(), QString());
-        ui.dropStopButton->setVisible(true);
-        const QWidget *focus = focusWidget();
-        if (!focus || ui.pageChoose->isAncestorOf(focus))
-            ui.dropStopButton->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (ui.dropStopButton->hasFocus())
-        ui.chooseButton->setFocus(Qt::OtherFocusReason);
-    ui.dropStopButton->setVisible(false);
 }

@@ -14,8 +14,8 @@ namespace Ui {
 class MainWindow;
 }
 class AppDelegate;
+class ChoicePage;
 class DragDropView;
-class QLabel;
 class OutcomePage;
 class RequestPage;
 class StringTable;
@@ -82,22 +82,16 @@ signals:
 
 private:
     void setUpMenus();
-    void setUpAccessibility();
-    void setUpDropSearchFeedback();
-    void showDropAreaSearching(bool searching);
-    // The line under the drop area, and what a screen reader hears of the
-    // last search; empty ones clear them.
-    void showDropMessage(const QString &shown, const QString &heard);
     void keepFocusOnShownPage();
     RequestPage &requestPage();
     OutcomePage &outcomePage();
-    void addPage(QWidget &page, QLabel &heading);
     QWidget *pageWidget(Page page);
 
     const std::unique_ptr<Ui::MainWindow> m_ui;
     const StringTable &m_strings;
     const QLocale m_locale;
-    WindowShape *m_shape = nullptr; // owned by the window
+    WindowShape *m_shape = nullptr;      // owned by the window
+    ChoicePage *m_choicePage = nullptr; // owned by the window's pages
     QPointer<AppDelegate> m_delegate;
     // Owned by the window's pages, once made.
     QPointer<RequestPage> m_requestPage;

@@ -8,15 +8,13 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-WindowShape::WindowShape(QMainWindow &window, QStackedWidget &pages, const QList<QLabel *> &headings)
+WindowShape::WindowShape(QMainWindow &window, QStackedWidget &pages)
     : QObject(&window)
     , m_windowObject(&window)
     , m_window(&window)
     , m_pages(&pages)
     , m_openingHeight(window.height())
 {
-    for (QLabel *heading : headings)
-        m_headings.append(heading);
     m_pendingFit.setSingleShot(true);
     m_pendingFit.setInterval(0);
     connect(&m_pendingFit, &QTimer::timeout, this, &WindowShape::fit);
@@ -32,10 +30,13 @@ WindowShape::WindowShape(QMainWindow &window, QStackedWidget &pages, const QList
     pageChanged(pages.currentIndex());
 }
 
-void WindowShape::pageAdded(QLabel &heading)
+void WindowShape::addPage(QWidget &page, QLabel &heading)
 {
     m_headings.append(&heading);
+    // Before the page joins the stack, which lays out the first page it
+    // takes: the heading is measured in its own font from the start.
     heading.setFont(headingFont());
+    m_pages->addWidget(&page);
     pageChanged(m_pages->currentIndex());
 }
 

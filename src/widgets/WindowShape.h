@@ -24,11 +24,11 @@ class WindowShape : public QObject
 {
     Q_OBJECT
 public:
-    WindowShape(QMainWindow &window, QStackedWidget &pages, const QList<QLabel *> &headings);
+    WindowShape(QMainWindow &window, QStackedWidget &pages);
 
-    // A page was added to the stack: its heading takes the headings' font,
-    // and out of sight it asks for no room.
-    void pageAdded(QLabel &heading);
+    // Puts a page in the stack, its heading in the headings' font; out of
+    // sight it asks for no room.
+    void addPage(QWidget &page, QLabel &heading);
 
     // Fits the window to its page once the layouts have taken in a change.
     void refit();
