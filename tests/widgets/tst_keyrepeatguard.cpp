@@ -174,6 +174,9 @@ private slots:
         connect(dialogField, &QLineEdit::returnPressed, this, [&dialogReturns] { ++dialogReturns; });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // Qt calls a dialog active while its parent still has the keyboard;
+        // keys go where the window manager has put it.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
         m_keyboard.press(Qt::Key_Return);
         QCOMPARE(dialogReturns, 0);
         m_keyboard.type(QStringLiteral("a"));
