@@ -55,6 +55,15 @@ void watchStart(QtMsgType type, const QMessageLogContext &context, const QString
 
 void keepQuiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 
+// Installs one of the handlers above, keeping the one Qt had (or a test
+// installed) as the handler messages are passed on to.
+void install(QtMessageHandler handler)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(handler);
+    if (previous != watchStart && previous != passOnToQt && previous != keepQuiet)
+        qtHandler = previous;
+}
+
 } // namespace
 
 bool diagnosticsRequested(const QProcessEnvironment &environment)
@@ -70,17 +79,13 @@ void watchPlatformStart(bool diagnostics)
     passOn = diagnostics;
     if (!startReport)
         startReport = new PlatformStartReport;
-    const QtMessageHandler previous = qInstallMessageHandler(watchStart);
-    if (previous != watchStart && previous != passOnToQt && previous != keepQuiet)
-        qtHandler = previous;
+    install(watchStart);
 }
 
 void settle(bool diagnostics)
 {
     passOn = diagnostics;
-    const QtMessageHandler previous = qInstallMessageHandler(diagnostics ? passOnToQt : keepQuiet);
-    if (previous != watchStart && previous != passOnToQt && previous != keepQuiet)
-        qtHandler = previous;
+    install(diagnostics ? passOnToQt : keepQuiet);
     delete std::exchange(startReport, nullptr);
 }
 
