@@ -36,9 +36,6 @@ QList<Library> libraries()
     };
 }
 
-const QStringList licenceTexts{QStringLiteral("https://www.gnu.org/licenses/lgpl-3.0.html"),
-                               QStringLiteral("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html")};
-
 } // namespace
 
 QString AboutBox::thirdPartyNotices(const StringTable &strings)
@@ -53,6 +50,8 @@ QString AboutBox::thirdPartyNotices(const StringTable &strings)
                               .join(QLatin1Char('\n')));
     }
     paragraphs.append(localized("about_notice_replace"));
+    const QStringList licenceTexts{QStringLiteral("https://www.gnu.org/licenses/lgpl-3.0.html"),
+                                   QStringLiteral("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html")};
     paragraphs.append(localized("about_notice_licence_texts").arg(licenceTexts.join(QStringLiteral(", "))));
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -6,16 +6,6 @@
 
 namespace {
 
-// Qt's own words, the same since Qt 5.
-const QRegularExpression notFound(QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
-const QRegularExpression foundButNotLoaded(
-    QStringLiteral(R"re(Could not load the Qt platform plugin "([^"]*)".*even though it was found)re"));
-const QRegularExpression availablePlugins(QStringLiteral(R"(Available platform plugins are: ([^\n]*?)\.?\s*$)"));
-const QRegularExpression noPluginStarted(QStringLiteral("no Qt platform plugin could be initialized"));
-// What the X11 and Wayland plugins say when nobody answers at the display.
-const QRegularExpression displayUnreachable(QStringLiteral("could not connect to display|Failed to create wl_display"),
-                                            QRegularExpression::CaseInsensitiveOption);
-
 QString localized(const char *key, const StringTable &strings)
 {
     return strings.text(QString::fromLatin1(key));
@@ -27,10 +17,22 @@ void PlatformStartReport::note(QtMsgType type, const QString &message)
 {
     // Qt may warn at every start of something else (a session without a
     // runtime folder, a compositor without some protocol): the expressions
-    // are compiled only for what can concern the platform plugin.
+    // are made and compiled only for what can concern the platform plugin.
     if (type != QtFatalMsg && !message.contains(QLatin1String("platform plugin"))
         && !message.contains(QLatin1String("display"), Qt::CaseInsensitive))
         return;
+    // Qt's own words, the same since Qt 5.
+    static const QRegularExpression notFound(
+        QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
+    static const QRegularExpression foundButNotLoaded(
+        QStringLiteral(R"re(Could not load the Qt platform plugin "([^"]*)".*even though it was found)re"));
+    static const QRegularExpression availablePlugins(
+        QStringLiteral(R"(Available platform plugins are: ([^\n]*?)\.?\s*$)"));
+    static const QRegularExpression noPluginStarted(QStringLiteral("no Qt platform plugin could be initialized"));
+    // What the X11 and Wayland plugins say when nobody answers at the display.
+    static const QRegularExpression displayUnreachable(
+        QStringLiteral("could not connect to display|Failed to create wl_display"),
+        QRegularExpression::CaseInsensitiveOption);
     if (const auto match = notFound.match(message); match.hasMatch()) {
         m_attempts.append({match.captured(1), Outcome::missing, {}});
         m_displayUnreachable = false;
